@@ -287,17 +287,18 @@ void QMBConfirmedRequests::Answered(std::uint64_t id, int button, const std::str
     }
     m_confirmed = std::move(shown.record);
     if (shown.delay <= 0) {
-        HandOver();
+        // Its login was checked at this very "确定".
+        HandOver(false);
         return;
     }
-    m_handOver.start(shown.delay, false, [this] { HandOver(); });
+    m_handOver.start(shown.delay, false, [this] { HandOver(true); });
 }
 
-QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver() {
+QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver(bool checkLogin) {
     if (!m_confirmed) return Queued::Refused;
     Record record = std::move(*m_confirmed);
     m_confirmed.reset();
-    if (const char* problem = LoginProblem(record.loginType, record.loginSerial)) {
+    if (const char* problem = checkLogin ? LoginProblem(record.loginType, record.loginSerial) : nullptr) {
         Say(problem);
         return Queued::Refused;
     }
@@ -371,7 +372,7 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::Queue(const Writer& writer, c
     const std::int32_t loginType = m_owner.ConfirmedLoginType();
     m_confirmed = Record{Record::Mode::Wait, writer, nullptr, texts, loginType,
                          QMBServerListDeal::TradeLoginSerial(loginType), true};
-    return HandOver();
+    return HandOver(true);
 }
 
 bool QMBConfirmedRequests::SendInRun(const QMBMoneyRequest& request) {

@@ -337,8 +337,9 @@ private:
     // The answer of confirmation id (button index); stale is what its alert
     // says of a confirmation let go.
     void Answered(std::uint64_t id, int button, const std::string& stale);
-    // The record confirmed its delay ago: handed on.
-    Queued HandOver();
+    // The record confirmed its delay ago: handed on, once its login is
+    // found to hold (checkLogin), or at once from a "确定" that found it so.
+    Queued HandOver(bool checkLogin);
     // The request goes now, or is said not to have gone.
     Queued SendNow(QMBMoneyRequest request, std::unique_ptr<platform::RequesterKey> key, const Record& record);
     // The connection reported that it is up: a waiting request goes out, or

@@ -810,6 +810,109 @@ TEST_F(ConfirmedRequestsTest, ARunSendsOnlyWhileItLastsAndItsLoginHolds) {
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
     EXPECT_FALSE(screen.service->SendInRun(order)) << "its login ended";
     EXPECT_EQ(screen.owner.dispatcher.sent.size(), 2u);
+
+    // The run itself checks its login: one made anew without a notice ends it too.
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    QMBConfirmation third;
+    third.message = "一键？";
+    third.delay = 0;
+    ASSERT_TRUE(screen.service->ConfirmRun(&screen, std::move(third), [&] { ++started; }));
+    answer(0);
+    EXPECT_EQ(started, 3);
+    ASSERT_TRUE(screen.service->SendInRun(order));
+    ResetTradeLoginSerials();
+    EXPECT_FALSE(screen.service->SendInRun(order)) << "its login is not the one now";
+    EXPECT_EQ(screen.owner.dispatcher.sent.size(), 3u);
+}
+
+// The login is checked at "确定" itself, and again at the hand-over its
+// tenth later: a login made anew in between, without a notice, lets nothing
+// go and is said. A request that goes at once, and a run, are handed over at
+// that "确定".
+TEST_F(ConfirmedRequestsTest, TheLoginIsCheckedAtYesAndAtTheHandOver) {
+    struct Case {
+        const char* name;
+        int mode;  // 0 waits (a tenth to its hand-over), 1 goes at once, 2 a run
+        bool resetWhileOpen;  // else between "确定" and the hand-over
+    };
+    const Case cases[] = {
+        {"a request that goes at once, its login made anew while it is open", 1, true},
+        {"a run, its login made anew while it is open", 2, true},
+        {"a request that waits, its login made anew while it is open", 0, true},
+        {"a request that waits, its login made anew in its tenth", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        ProbeScreen screen;
+        screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+        int started = 0;
+        if (c.mode == 2) {
+            QMBConfirmation run;
+            run.message = "一键？";
+            run.delay = 0;
+            ASSERT_TRUE(screen.service->ConfirmRun(&screen, std::move(run), [&] { ++started; }));
+        } else {
+            ASSERT_TRUE(c.mode == 0 ? screen.Ask(kA) : screen.AskNow(kA));
+        }
+        const std::size_t mark = comm.alertMessages().size();
+        if (c.resetWhileOpen) ResetTradeLoginSerials();
+        answer(0);
+        if (c.resetWhileOpen) {
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged}) << "at 确定";
+        } else {
+            EXPECT_TRUE(saidSince(mark).empty());
+            ResetTradeLoginSerials();
+        }
+        loop->advance(0.1);
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
+        EXPECT_EQ(screen.writes, 0);
+        EXPECT_EQ(started, 0);
+        EXPECT_TRUE(screen.owner.dispatcher.sent.empty());
+        EXPECT_FALSE(screen.service->Waiting());
+        EXPECT_FALSE(screen.service->RunActive());
+    }
+}
+
+// A report of another attempt than the one a request waits or went on (a
+// late report of the connection before, a connection of another page) ends
+// nothing of it: it is neither dropped nor given up, and nothing is said.
+TEST_F(ConfirmedRequestsTest, AReportOfAnotherAttemptEndsNothingOfThisOne) {
+    for (const std::int32_t event : {COMM_EVENT_CONNECT_FAILED, COMM_EVENT_CLOSED}) {
+        SCOPED_TRACE(event == COMM_EVENT_CLOSED ? "closed" : "connect failed");
+        {
+            SCOPED_TRACE("waiting for its connection");
+            QMBCCommDataManager manager;
+            ProbeScreen screen;
+            screen.owner.Connect(manager);
+            ASSERT_NO_FATAL_FAILURE(connecting(comm, manager));
+            ASSERT_TRUE(screen.Ask(kA));
+            answer(0);
+            loop->advance(0.1);
+            ASSERT_TRUE(screen.service->Waiting());
+            said();
+            report(screen.owner.dispatcher, event, screen.owner.dispatcher.ConnectionAttempt() + 1000);
+            EXPECT_TRUE(said().empty());
+            EXPECT_TRUE(screen.service->Waiting());
+            EXPECT_EQ(screen.owner.ended, 0);
+            sendsNow(manager);
+            report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+            EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{screen.Sent(kA)}) << "it goes on its own";
+        }
+        {
+            SCOPED_TRACE("gone, awaiting its answer");
+            ProbeScreen screen;
+            screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+            ASSERT_TRUE(screen.AskNow(kA));
+            answer(0);
+            said();
+            report(screen.owner.dispatcher, event, 999);
+            EXPECT_TRUE(said().empty());
+            EXPECT_EQ(screen.service->AwaitingAnswers(), 1u);
+            EXPECT_EQ(screen.owner.ended, 0);
+        }
+        said();
+    }
 }
 
 // A screen of the dispatcher: what replies it is offered, as key/action.
