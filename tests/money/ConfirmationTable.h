@@ -11,6 +11,7 @@
 // from the confirmation on. The server refuses the confirmed request with a
 // word of the table's own (kRefusal), so that what a screen says of its
 // answer is known in every row.
+#include "comm/MoneyActions.h"
 #include "funds/FundAccountTestSupport.h"
 #include "platform/AlertPresenter.h"
 #include "shell/QMBConfirmedRequests.h"
@@ -89,11 +90,14 @@ public:
     // False where a look-up still unanswered leaves nothing to confirm (the
     // confirmation needs what the look-up brings).
     virtual bool ConfirmsBehindAnUnansweredLookUp() const { return true; }
-    // What the screen says when the request went and its answer is lost:
-    // its connection closed, or (timedOut) no answer came in time.
-    virtual std::vector<std::string> SaidWhenTheAnswerIsLost(bool timedOut) const {
+    // What the screen says when the requests that went (their texts) are
+    // lost: its connection closed, or (timedOut) no answer came in time. Each
+    // is told by its name, then the screen's unknown text.
+    virtual std::vector<std::string> SaidWhenTheAnswerIsLost(bool timedOut, const std::vector<std::string>& went) const {
         (void)timedOut;
-        return {Texts().unknown};
+        std::vector<std::string> said;
+        for (const std::string& text : went) said.push_back(QMBMoneyRequestName(text) + "\n" + Texts().unknown);
+        return said;
     }
     // The field the trader types into before the confirmation; none for a
     // screen without one.

@@ -696,18 +696,18 @@ TEST_P(ConfirmationTableTest, Moment) {
     }
     case Moment::ReconnectedWhileItWaits: {
         // The server settings make a new connection while the request waits
-        // for the one its screen asked for: that one is dropped unreported,
-        // and the request was not waiting for the new one.
+        // for the one its screen asked for: that one is reported given up at
+        // once, and the request was not waiting for the new one.
         const std::size_t from = server.tradeRequests().size();
         ASSERT_NO_FATAL_FAILURE(cut());
         ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
         ASSERT_TRUE(Until([&] { return waiting(*screen); }));
         mend();
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
-        ASSERT_TRUE(Until([&] { return !waiting(*screen); }));
-        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "dropped with its word";
+        EXPECT_FALSE(waiting(*screen)) << "at once, not when the new one comes up";
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notConnected}) << "dropped with its word";
         ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
-        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notConnected});
         break;
     }
     case Moment::EmptiedWhileItWaits:
@@ -725,7 +725,7 @@ TEST_P(ConfirmationTableTest, Moment) {
             screen->Close();
         } else {
             comm.connects.Fail();
-            word = texts.notSent;
+            word = texts.notConnected;
         }
         EXPECT_EQ(saidSince(mark), std::vector<std::string>{word}) << "dropped with its word at once";
         // A page left has gone with its screen.
@@ -750,9 +750,9 @@ TEST_P(ConfirmationTableTest, Moment) {
             ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, true));
             EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
         } else {
-            EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "said at once";
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notConnected}) << "said at once";
             ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
-            EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notConnected});
         }
         break;
     }
@@ -775,14 +775,14 @@ TEST_P(ConfirmationTableTest, Moment) {
             EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "nothing said before the answer's limit";
             loop->advance(1);
         }
-        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(!closed)) << "it went, its outcome unknown";
+        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(!closed, went)) << "it went, its outcome unknown";
         EXPECT_FALSE(AnyOverlay()) << "the screen waits no more";
         if (QMBConfirmedRequests* service = screen->Service()) {
             EXPECT_EQ(service->AwaitingAnswers(), 0u);
         }
         m_withhold = false;
         ASSERT_NO_FATAL_FAILURE(expectNothingMoreGoes(from, went));
-        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(!closed)) << "said once";
+        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(!closed, went)) << "said once";
         break;
     }
     case Moment::ConnectHangsPastTheOverlay: {
@@ -794,11 +794,11 @@ TEST_P(ConfirmationTableTest, Moment) {
         EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "nothing said while the connect may come";
         EXPECT_TRUE(waiting(*screen));
         loop->advance(1);
-        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "said when the connect is given up";
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notConnected}) << "said when the connect is given up";
         EXPECT_FALSE(waiting(*screen));
         EXPECT_FALSE(AnyOverlay()) << "the screen waits no more";
         loop->advance(CMyTimerView::kOutTimeSeconds);
-        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "nothing when the overlay's time is past";
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notConnected}) << "nothing when the overlay's time is past";
         // A look-up after it goes, alone.
         mend();
         const std::size_t before = server.tradeRequests().size();

@@ -82,8 +82,9 @@ public:
     // The fund's company or holder account comes with the look-up's answer.
     bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
     QMBConfirmedTexts Texts() const override {
-        return {fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
-                QMBUIBaseTradeView::kOrderWaiting, QMBUIFundOrderPanel::kFundOrderUnknown};
+        return {fundpanel::kUnsendable,        QMBUIFundOrderPanel::kFundOrderNotSent, QMBUIBaseTradeView::kOrderStale,
+                QMBUIBaseTradeView::kOrderWaiting, QMBUIFundOrderPanel::kFundOrderUnknown,
+                QMBUIFundOrderPanel::kFundOrderNotConnected};
     }
 
 private:
@@ -137,7 +138,8 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {fundpanel::kUnsendable, QMBUIFundBasePHTypeChangeView::kChangeNotSent, kConfirmedStale,
-                QMBUIFundBasePHTypeChangeView::kChangeWaiting, QMBUIFundBasePHTypeChangeView::kChangeUnknown};
+                QMBUIFundBasePHTypeChangeView::kChangeWaiting, QMBUIFundBasePHTypeChangeView::kChangeUnknown,
+                QMBUIFundBasePHTypeChangeView::kChangeNotConnected};
     }
 
 private:

@@ -143,7 +143,7 @@ public:
         return {report};
     }
     // The run cut short at its first order: its fate unknown, the others unsent.
-    std::vector<std::string> SaidWhenTheAnswerIsLost(bool timedOut) const override {
+    std::vector<std::string> SaidWhenTheAnswerIsLost(bool timedOut, const std::vector<std::string>&) const override {
         char text[512];
         std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kStoppedText,
                       timedOut ? OneKeyZhOrderSequence::kTimedOutText : OneKeyZhOrderSequence::kLostText);
@@ -159,6 +159,7 @@ public:
         QMBConfirmedTexts texts;
         // What "确定" says when the trade connection cannot take the run.
         texts.notSent = OneKeyZhOrderSequence::kNotSentText;
+        texts.notConnected = OneKeyZhOrderSequence::kNotSentText;
         return texts;
     }
     // No login empties these views but their own: the view emptied as a page is.

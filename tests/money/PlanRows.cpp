@@ -144,8 +144,8 @@ public:
         return Joined(lines) + HeaderText(Header::Ordinary);
     }
     QMBConfirmedTexts Texts() const override {
-        return {fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
-                QMBUIBaseTradeView::kOrderWaiting, fundpanel::kPlanUnknown};
+        return {fundpanel::kUnsendable,        fundpanel::kPlanNotSent, QMBUIBaseTradeView::kOrderStale,
+                QMBUIBaseTradeView::kOrderWaiting, fundpanel::kPlanUnknown,  fundpanel::kPlanNotConnected};
     }
 
 private:
@@ -241,6 +241,8 @@ public:
         QMBConfirmedTexts texts;
         texts.notWritten = fundpanel::kUnsendable;
         texts.unknown = fundpanel::kPlanUnknown;
+        texts.notSent = fundpanel::kPlanNotSent;
+        texts.notConnected = fundpanel::kPlanNotConnected;
         return texts;
     }
 
@@ -293,6 +295,8 @@ public:
         QMBConfirmedTexts texts;
         texts.notWritten = fundpanel::kUnsendable;
         texts.unknown = QMBUIFundSearchDRWTView::kWithdrawUnknown;
+        texts.notSent = QMBUIFundSearchDRWTView::kWithdrawNotSent;
+        texts.notConnected = QMBUIFundSearchDRWTView::kWithdrawNotConnected;
         return texts;
     }
 

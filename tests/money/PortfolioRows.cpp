@@ -81,6 +81,8 @@ public:
     QMBConfirmedTexts Texts() const override {
         QMBConfirmedTexts texts;
         texts.unknown = VQJJExtendZuHeTradeView::kApplyUnknown;
+        texts.notSent = VQJJExtendZuHeTradeView::kApplyNotSent;
+        texts.notConnected = VQJJExtendZuHeTradeView::kApplyNotConnected;
         return texts;
     }
     // The list's mark comes with the portfolio's answer.
@@ -135,7 +137,8 @@ public:
     bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
     QMBConfirmedTexts Texts() const override {
         return {kConfirmedNotWritten, VQJJExtendZuHeTradeView::kOpenNotSent, VQJJExtendZuHeTradeView::kOpenStale,
-                VQJJExtendZuHeTradeView::kOpenWaiting, VQJJExtendZuHeTradeView::kOpenUnknown};
+                VQJJExtendZuHeTradeView::kOpenWaiting, VQJJExtendZuHeTradeView::kOpenUnknown,
+                VQJJExtendZuHeTradeView::kOpenNotConnected};
     }
 
 private:
@@ -181,7 +184,7 @@ public:
     QMBConfirmedTexts Texts() const override {
         return {VQJJExtendZuHePositionView::kNotWritten, VQJJExtendZuHePositionView::kNotSent,
                 VQJJExtendZuHePositionView::kStale, VQJJExtendZuHePositionView::kWaiting,
-                VQJJExtendZuHePositionView::kUnknown};
+                VQJJExtendZuHePositionView::kUnknown, VQJJExtendZuHePositionView::kNotConnected};
     }
 
 private:

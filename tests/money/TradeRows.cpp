@@ -108,7 +108,7 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {kConfirmedNotWritten, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
-                QMBUIBaseTradeView::kOrderWaiting};
+                QMBUIBaseTradeView::kOrderWaiting, kConfirmedUnknown, kConfirmedNotConnected};
     }
 
 private:
@@ -157,6 +157,10 @@ public:
     QMBConfirmedTexts Texts() const override {
         QMBConfirmedTexts texts;
         texts.unknown = QMBUISearchDRWTView::kCancelUnknown;
+        texts.notSent = QMBUISearchDRWTView::kCancelNotSent;
+        texts.notConnected = QMBUISearchDRWTView::kCancelNotConnected;
+        texts.stale = QMBUISearchDRWTView::kCancelStale;
+        texts.waiting = QMBUISearchDRWTView::kCancelWaiting;
         return texts;
     }
 

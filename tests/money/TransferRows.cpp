@@ -60,7 +60,8 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {QMBUIFundTransformUnion::kNotWritten, QMBUIFundTransformUnion::kNotSent, QMBUIFundTransformUnion::kStale,
-                QMBUIFundTransformUnion::kWaiting, QMBUIFundTransformUnion::kUnknown};
+                QMBUIFundTransformUnion::kWaiting, QMBUIFundTransformUnion::kUnknown,
+                QMBUIFundTransformUnion::kNotConnected};
     }
 
 private:
@@ -101,7 +102,8 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {kConfirmedNotWritten, QMBUIFundTransformExchange::kNotSent, QMBUIFundTransformExchange::kStale,
-                QMBUIFundTransformExchange::kWaiting, QMBUIFundTransformExchange::kUnknown};
+                QMBUIFundTransformExchange::kWaiting, QMBUIFundTransformExchange::kUnknown,
+                QMBUIFundTransformExchange::kNotConnected};
     }
 
 private:
@@ -273,7 +275,7 @@ public:
     QMBConfirmedTexts Texts() const override {
         return {QMBUIStockRZRQFundReturnView::kNotWritten, QMBUIStockRZRQFundReturnView::kNotSent,
                 QMBUIStockRZRQFundReturnView::kStale, QMBUIStockRZRQFundReturnView::kWaiting,
-                QMBUIStockRZRQFundReturnView::kUnknown};
+                QMBUIStockRZRQFundReturnView::kUnknown, QMBUIStockRZRQFundReturnView::kNotConnected};
     }
 
 private:
