@@ -111,8 +111,11 @@ void QMBCDealInitStock::onInitDataAnswer(char* pData, CommNotifyInfo* pInfo) {
     if (DealAllInitData(pData, pInfo, m_bRequestInit) < 0) return;
     QMBServerListDeal::SetCount(1);
     if (!m_bRequestInit) return;
-    AfxOrvMsgBoxEx(std::string("获取初始化数据成功!"), kAlignCentre, kDismissAfter2s);
     markInitRequest(false);
+    // The wait is over: its box goes now rather than at its next check, so
+    // that no box hidden under the notice keeps the page's taps and keys.
+    dismissAlert();
+    AfxOrvMsgBoxEx(std::string("获取初始化数据成功!"), kAlignCentre, kDismissAfter2s);
 }
 
 void QMBCDealInitStock::markInitRequest(bool outstanding) {

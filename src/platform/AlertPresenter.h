@@ -23,8 +23,8 @@ struct AlertContent {
     int alignment = 1;  // every label after the title: 0 left, 1 centre, 2 right
     // A large spinner turns in the alert while it shows (a box that waits for something).
     bool activityIndicator = false;
-    // A notice that goes by itself: a touch outside its panel reaches the
-    // page below, as it would without the notice.
+    // A notice that asks nothing and goes by itself: it blocks nothing, a
+    // touch anywhere reaches the page below, as it would without the notice.
     bool passesTouches = false;
     // Run by a presenter that draws the alert as a view (the alert's panel),
     // once it has laid the title, message and buttons out and before the

@@ -4,11 +4,23 @@
 #include "platform/graphics/UIImage.h"
 #include "portfolio/VQUnionStockInfo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using platform::UILabel;
 
 namespace {
+
+// The portfolio box: its caption 15 points inside and 5 below its top, 20
+// high; the name follows the caption's text and ends before the box
+// picture's arrow part (30 of its 256 points, with the divider), with room.
+constexpr double kZhNameInset = 15;
+constexpr double kZhNameTop = 5;
+constexpr double kZhNameHeight = 20;
+constexpr double kZhNameAfterCaption = 10;
+constexpr double kZhNameArrowPart = 30.0 / 256;
+constexpr double kZhNameBeforeDivider = 8;
 
 platform::UIColor infoRgb(int r, int g, int b) { return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -106,8 +118,7 @@ void OneKeyZhInfoView::adjustView(CGRect frame) {
     if (landscape) {
         const double boxW = w / 4;
         zhNameBackImage->setFrame(CGRectMake(20, 75, boxW, 30));
-        lblZhName->setFrame(CGRectMake(35, 80, boxW / 2 - 15, 20));
-        lblZhNameValue->setFrame(CGRectMake(20 + boxW / 2, 80, boxW / 2 - 5, 20));
+        placeZhName();
         double y = 125;
         for (const auto& [caption, value] : rows) {
             caption->setFrame(CGRectMake(20, y, 115, 20));
@@ -122,8 +133,7 @@ void OneKeyZhInfoView::adjustView(CGRect frame) {
     } else {
         const double boxW = 2 * w / 5 - 20;
         zhNameBackImage->setFrame(CGRectMake(20, 75, boxW, 30));
-        lblZhName->setFrame(CGRectMake(35, 80, boxW / 2 - 15, 20));
-        lblZhNameValue->setFrame(CGRectMake(20 + boxW / 2, 80, boxW / 2 - 5, 20));
+        placeZhName();
         double y = 125;
         for (const auto& [caption, value] : rows) {
             caption->setFrame(CGRectMake(20, y, 115, 20));
@@ -135,6 +145,16 @@ void OneKeyZhInfoView::adjustView(CGRect frame) {
         riskTextView->setFrame(CGRectMake(20, textY, textW, h / 3 + 50));
         introTextView->setFrame(CGRectMake(w / 2 + 10, textY, textW, h / 3 + 50));
     }
+}
+
+void OneKeyZhInfoView::placeZhName() {
+    const CGRect box = zhNameBackImage->frame();
+    const double captionWidth = std::ceil(lblZhName->sizeThatFits(CGSizeMake(box.size.width, kZhNameHeight)).width);
+    lblZhName->setFrame(CGRectMake(box.origin.x + kZhNameInset, box.origin.y + kZhNameTop, captionWidth, kZhNameHeight));
+    const double left = CGRectGetMaxX(lblZhName->frame()) + kZhNameAfterCaption;
+    const double divider = CGRectGetMaxX(box) - std::ceil(box.size.width * kZhNameArrowPart);
+    lblZhNameValue->setFrame(
+        CGRectMake(left, box.origin.y + kZhNameTop, std::max(0.0, divider - kZhNameBeforeDivider - left), kZhNameHeight));
 }
 
 void OneKeyZhInfoView::setFrame(CGRect frame) {

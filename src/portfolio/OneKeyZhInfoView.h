@@ -50,4 +50,6 @@ public:
 private:
     void initControls();
     void adjustView(CGRect frame);
+    // The caption and the name in the portfolio box, as the box lies.
+    void placeZhName();
 };

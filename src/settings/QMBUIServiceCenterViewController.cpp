@@ -4,6 +4,8 @@
 #include "core/QMBStringFunctions.h"
 #include "login/VQUISpeedTestViewController.h"
 #include "market/QMBCDealInitStock.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationBar.h"
 #include "shell/PageIds.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseLeftView.h"
@@ -12,6 +14,7 @@
 using platform::NSError;
 using platform::NSURLRequest;
 using platform::New;
+using platform::UIBarButtonItem;
 using platform::UIView;
 using platform::UIWebView;
 using platform::UIWebViewNavigationType;
@@ -45,12 +48,18 @@ void QMBUIServiceCenterViewController::viewDidLoad() {
     preMenuID = 0;
     leftViewWidth = kLeftWidth;
     QMBUIBaseIPadViewController::viewDidLoad();
-    pBackBtn = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kBackTitle, 4, this, [this] { OnGoBack(); },
-                                                    false);
-    pBackBtn->setHidden(true);
-    if (m_pTitleView) m_pTitleView->addSubview(pBackBtn);
     if (std::shared_ptr<QMBTMenuViewData> first = LoadTableViewCellData(-1))
         OnMenu(static_cast<int>(first->m_nID), first.get());
+}
+
+void QMBUIServiceCenterViewController::SetRightButtonItem(int nType, const std::string&, platform::Trackable*,
+                                                          std::function<void()>) {
+    navigationItem()->setRightBarButtonItem(nullptr);
+    if (nType == -1) return;
+    pBackBtn = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kBackTitle, kBackButtonTag, this,
+                                                    [this] { OnGoBack(); }, false);
+    pBackBtn->setHidden(preMenuID != kWebSite);
+    navigationItem()->setRightBarButtonItem(New<UIBarButtonItem>(pBackBtn));
 }
 
 void QMBUIServiceCenterViewController::LoadLeftViewData(std::uint32_t) {

@@ -11,6 +11,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUINavgationbarView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     // configuration opens it (m_bOpenCommTest).
     static constexpr int kCommTest = pageid::kCommTest;
     static constexpr int kLeftWidth = 130;
+    static constexpr int kBackButtonTag = 4;
     static constexpr const char* kVersionPage =
         "<html><head><meta name=viewport content=width=320 /></head><body>[-bodyInfo-]</body></html>";
 
@@ -44,6 +46,11 @@ public:
     void ShowWebView(const std::string& html);
     void ShowUrlView(const std::string& address);
     void ShowInView(const std::shared_ptr<platform::UIView>& view);
+    // The right title-bar button: "返回" (pBackBtn), hidden until the web
+    // site row shows; kind -1 only clears it.
+    using QMBUIBaseIPadViewController::SetRightButtonItem;
+    void SetRightButtonItem(int nType, const std::string& title, platform::Trackable* target,
+                            std::function<void()> action) override;
     void OnGoBack();
     // The version page: the configuration's about text (from the bundled
     // settings file) as it is, in the page frame.

@@ -250,7 +250,17 @@ int QMBUIBaseStyle::SetDialogTableCell(UIView* parent, int nTop, int nMode, UILa
         if (label) label->setFrame(CGRectMake(origin.x + 18, origin.y + offset, 100, 43));
         if (field) {
             const double down = (nMode & 0xF00) == kFieldAtTop ? 0 : 4;
-            field->setFrame(CGRectMake(origin.x + bg.origin.x + 12, origin.y + bg.origin.y + down, bg.size.width - 20, 30));
+            const CGRect place = CGRectMake(origin.x + bg.origin.x + 12, origin.y + bg.origin.y + down, bg.size.width - 20, 30);
+            // A field hanging below its box keeps its text at its top, which
+            // lies on the box: as clear of the box's foot as of its top, and
+            // level with the caption.
+            if (!(nMode & kFieldBackgroundInside) && CGRectGetMaxY(place) > origin.y + CGRectGetMaxY(bg)) {
+                if (auto* control = dynamic_cast<platform::UIControl*>(field))
+                    control->setContentVerticalAlignment(platform::UIControlContentVerticalAlignmentTop);
+                else if (auto* value = dynamic_cast<UILabel*>(field))
+                    value->setContentVerticalAlignment(platform::UIControlContentVerticalAlignmentTop);
+            }
+            field->setFrame(place);
             if (nMode & kFieldBackgroundInside) {
                 background->setFrame(CGRectMake(-12, 0, bg.size.width, bg.size.height));
                 field->addSubview(background);

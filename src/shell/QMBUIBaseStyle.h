@@ -66,7 +66,8 @@ public:
     static std::shared_ptr<platform::UIView> initQMBUIBaseCellSection(platform::UIView* parent, const std::string& title,
                                                                       int* nTop = nullptr);
     // Lays out one dialog row at the top (caption and field frames in the
-    // parent's coordinates; the caller adds them); the next row's top.
+    // parent's coordinates; the caller adds them); the next row's top. A
+    // field that hangs below its box keeps its text at its top, on the box.
     static int SetDialogTableCell(platform::UIView* parent, int nTop, int nMode, platform::UILabel* label,
                                   platform::UIView* field);
     // The view's background: a pattern of the named image, when there is one.

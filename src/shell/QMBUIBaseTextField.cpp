@@ -156,6 +156,7 @@ void QMBUIBaseTextField::SetTextFieldStyle() {
         clear->setImage(platform::UIImage::imageNamed(kClearImage), platform::UIControlStateNormal);
         clear->setImage(platform::UIImage::imageNamed(kClearLightImage), platform::UIControlStateHighlighted);
         clear->addTarget(this, &QMBUIBaseTextField::onClear, platform::UIControlEventTouchUpInside);
+        clear->setContentVerticalAlignment(contentVerticalAlignment());
         setRightView(clear);
         setRightViewMode(platform::UITextFieldViewModeAlways);
     }
@@ -171,6 +172,7 @@ void QMBUIBaseTextField::InitPlaceHolder(CGRect frame) {
         m_lblPlaceHolder = platform::New<platform::UILabel>(
             CGRectMake(kPlaceholderInset, 0, frame.size.width - 2 * kPlaceholderInset, frame.size.height));
         m_lblPlaceHolder->setTag(kPlaceholderTag);
+        m_lblPlaceHolder->setContentVerticalAlignment(contentVerticalAlignment());
         m_lblPlaceHolder->setBackgroundColor(platform::UIColor::clearColor());
         // Cut, a hint such as "股票代码" reads as another word.
         m_lblPlaceHolder->setAdjustsFontSizeToFitWidth(true);
@@ -183,6 +185,13 @@ void QMBUIBaseTextField::InitPlaceHolder(CGRect frame) {
     m_lblPlaceHolder->setTextAlignment(static_cast<platform::UITextAlignment>(placeholderAlignment));
     m_lblPlaceHolder->setTextColor(UIColorRandom::colorByCOLORREF(placeholderColor));
     m_lblPlaceHolder->setHidden(!text().empty());
+}
+
+void QMBUIBaseTextField::stateDidChange() {
+    UITextField::stateDidChange();
+    if (m_lblPlaceHolder) m_lblPlaceHolder->setContentVerticalAlignment(contentVerticalAlignment());
+    if (auto* clear = dynamic_cast<platform::UIButton*>(rightView()))
+        clear->setContentVerticalAlignment(contentVerticalAlignment());
 }
 
 void QMBUIBaseTextField::onClear() {

@@ -69,6 +69,11 @@ public:
     std::uint32_t placeholderColor = kPlaceholderColor;
     std::shared_ptr<platform::UILabel> m_lblPlaceHolder;
 
+protected:
+    // The placeholder and the clear button follow the text to its vertical
+    // alignment.
+    void stateDidChange() override;
+
 private:
     void onClear();
 };

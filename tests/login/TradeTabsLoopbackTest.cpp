@@ -338,3 +338,66 @@ TEST_F(TradeTabsLoopbackTest, OneClickOnTheTradeTabAfterQuotesOnlyOpensTheLoginW
     EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty());
     EXPECT_TRUE(presented<QMBSystermLoginViewControl>());
 }
+
+// The day's first code tables come while the user fills in the launch
+// login, and "获取初始化数据成功!" shows over the form for two seconds: every
+// click and key of the login, as the window system delivers them, reaches
+// the form, the 营业部 box under the notice's panel included, and the login
+// goes before the notice does.
+TEST_F(TradeTabsLoopbackTest, TheLaunchLoginGoesThroughWhileTheDaysFirstNoticeShows) {
+    windowAlerts = std::make_unique<platform::WindowAlertPresenter>(delegate->window.get());
+    platform::setAlertPresenter(windowAlerts.get());
+    QWidget* screen = &platform::ScreenWidget::shared();
+    ASSERT_TRUE(screen->windowHandle());
+    auto clickOnScreen = [&](CGPoint p) {
+        const QPoint at = platform::widgetOf(delegate->window.get())->mapTo(screen, QPoint(qRound(p.x), qRound(p.y)));
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        loop->runPending();
+    };
+    auto centreOf = [](const platform::UIView* view) {
+        const CGRect r = view->convertRectToView(view->bounds(), nullptr);
+        return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
+    };
+    auto typeOnScreen = [&](const std::string& text) {
+        for (const char c : text) {
+            const QString key(QChar::fromLatin1(c));
+            const Qt::Key code = c >= '0' && c <= '9' ? static_cast<Qt::Key>(Qt::Key_0 + (c - '0'))
+                                                      : static_cast<Qt::Key>(Qt::Key_A + (std::tolower(c) - 'a'));
+            QTest::sendKeyEvent(QTest::Press, screen->windowHandle(), code, key, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, screen->windowHandle(), code, key, Qt::NoModifier);
+        }
+    };
+    for (int i = 0; i < 300 && !noticeShown("获取初始化数据成功!"); ++i) runFor(0.05);
+    ASSERT_TRUE(noticeShown("获取初始化数据成功!"));
+    const platform::UIView* panel = windowAlerts->panel(windowAlerts->topAlert());
+    ASSERT_NE(panel, nullptr);
+    testsupport::saveScreenshot(platform::grabScreen(), "launch_login_under_the_notice.png");
+
+    // The branch box: at a point under the notice's panel.
+    const CGRect box = launch->m_nsYybList->convertRectToView(launch->m_nsYybList->bounds(), nullptr);
+    const CGRect under = CGRectIntersection(box, panel->frame());
+    ASSERT_FALSE(CGRectIsEmpty(under)) << testsupport::rectText(box) << " " << testsupport::rectText(panel->frame());
+    clickOnScreen(CGPointMake(CGRectGetMidX(under), CGRectGetMidY(under)));
+    VQUIDropPickerView* picker = launch->shownPicker();
+    ASSERT_TRUE(picker) << "the click on the branch box was lost";
+    picker->pickerView()->selectRow(1, 0, false);
+    clickOnScreen(centreOf(picker->toolBar()->buttonSelect()));
+    runFor(0.2);
+    ASSERT_EQ(launch->m_nsYybList->text(), "上海营业部");
+    const std::pair<platform::UITextField*, std::string> fields[] = {
+        {launch->m_nsAccount.get(), account::kAccount},
+        {launch->m_nsPassed.get(), account::kPassword},
+        {launch->m_nsChkPwd.get(), launch->m_lbChkPwd->text()},
+    };
+    for (const auto& [field, text] : fields) {
+        clickOnScreen(centreOf(field));
+        ASSERT_TRUE(field->isFirstResponder()) << "the click on the field was lost";
+        typeOnScreen(text);
+        EXPECT_EQ(field->text(), text);
+    }
+    ASSERT_TRUE(noticeShown("获取初始化数据成功!")) << "the login was filled in while the notice showed";
+    clickOnScreen(centreOf(launch->m_OK.get()));
+    runFor(1.0);
+    EXPECT_TRUE(tabBarShown()) << "the click on 登录 was lost";
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
+}

@@ -13,6 +13,7 @@
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
+#include "support/BoxedText.h"
 #include "support/ScopedShellHooks.h"
 #include "testserver/MarginScript.h"
 #include "trade/QMBUIBaseJYClientList.h"
@@ -22,6 +23,10 @@
 #include "transfer/TransferShellHooks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace account = testserver::account;
 
@@ -140,6 +145,21 @@ TEST_F(MarginCollateralLoopbackTest, ALoggedInMarginAccountMovesSharesIntoItsCre
 
     replace(hz->T_UsedAmount.get(), "100.0");
     testsupport::saveScreenshot(platform::grabView(hz.get()), "margin_collateral_4610.png");
+    {
+        // Every text in the middle of its box, the values come in too.
+        hz->T_UsedAmount->resignFirstResponder();  // no caret blinks in the picture
+        loop->runPending();
+        const std::vector<testsupport::BoxedText> texts =
+            testsupport::boxedTexts(platform::grabView(window.get()), hz.get());
+        std::vector<std::string> names;
+        for (const testsupport::BoxedText& t : texts) {
+            names.push_back(t.name);
+            EXPECT_GE(t.below, 4) << t.name << ": " << testsupport::rectText(t.ink) << " in " << testsupport::rectText(t.inner);
+            EXPECT_LE(std::abs(t.above - t.below), 3) << t.name << ": " << t.above << " above, " << t.below << " below";
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"划入信用账户", account::kMarginShanghaiHolder, "600000",
+                                                   hz->L_lblStockName->text(), hz->L_lblCanUseMoney->text(), "100.0"}));
+    }
     toolbarItem(hz->m_pToolBar.get(), 0);
     ASSERT_TRUE(waitForRequests(account::kCollateralTransfer, 1));
     const testserver::TradeRequest& sent = *requestsOf(account::kCollateralTransfer).front();

@@ -227,3 +227,54 @@ TEST_F(OneKeyPageLabelsTest, TheLongestNameReadsToItsLastCharacterInEveryGrid) {
             << testsupport::rectText(last) << " of " << testsupport::rectText(all);
     }
 }
+
+// The portfolio's name in the information view's box keeps clear of the
+// divider before the box's arrow, as the prompt does before a choice: read
+// in the picture, between the name's last stroke and the divider.
+TEST_F(OneKeyPageLabelsTest, ThePortfolioNameKeepsClearOfThePickersDivider) {
+    struct Case {
+        const char* name;
+        int row;  // the portfolio chosen, -1 for none
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"nothing chosen", -1, "请选择策略"},
+        {"blue chips", 0, "稳健蓝筹组合"},
+        {"growth", 1, "科技成长组合"},
+    };
+    constexpr double kLeastGap = 6;  // points between the name and the divider
+    fillPortfolios();
+    show(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.row >= 0) info->didSelectRow(info->zhNamePickerView.get(), c.row, 0);
+        loop->runPending();
+        ASSERT_EQ(info->lblZhNameValue->text(), c.shown);
+        const QImage picture = platform::grabView(window.get());
+        testsupport::saveScreenshot(picture, std::string("onekey_info_name_") + std::to_string(c.row + 1) + ".png");
+        // The columns of the box's middle rows with anything drawn on its
+        // light ground, in runs from left to right: the caption, the name,
+        // the divider, the arrow.
+        const CGRect box = info->zhNameBackImage->convertRectToView(info->zhNameBackImage->bounds(), nullptr);
+        std::vector<std::pair<int, int>> runs;
+        for (int x = static_cast<int>(box.origin.x) + 4; x < static_cast<int>(CGRectGetMaxX(box)) - 4; ++x) {
+            bool drawn = false;
+            for (int y = static_cast<int>(box.origin.y) + 6; y < static_cast<int>(CGRectGetMaxY(box)) - 6 && !drawn; ++y) {
+                const QColor ground = testsupport::colourAt(picture, CGPointMake(box.origin.x + 3, y));
+                drawn = !testsupport::coloursAlike(testsupport::colourAt(picture, CGPointMake(x, y)), ground, 40);
+            }
+            if (!drawn) continue;
+            if (!runs.empty() && runs.back().second == x - 1)
+                runs.back().second = x;
+            else
+                runs.emplace_back(x, x);
+        }
+        ASSERT_GE(runs.size(), 3u) << "name, divider and arrow";
+        const std::pair<int, int> divider = runs[runs.size() - 2];
+        ASSERT_LE(divider.second - divider.first, 2) << "the divider is a line";
+        const std::pair<int, int> name = runs[runs.size() - 3];
+        EXPECT_GE(divider.first - name.second - 1, kLeastGap)
+            << "name to " << name.second << ", divider at " << divider.first << " in " << testsupport::rectText(box);
+    }
+    EXPECT_EQ(uitest::cutLabels(page->view()), std::vector<std::string>{});
+}

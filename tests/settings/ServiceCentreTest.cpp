@@ -247,6 +247,35 @@ TEST_F(ServiceCentreTest, RefreshWithoutLoaderSpeedTestAndBackButton) {
     EXPECT_TRUE(page->pBackBtn->isHidden());
 }
 
+// The web site's "返回" is the centre's right title-bar button: at the
+// right end of the bar, clear of the firm's logo and of the title.
+TEST_F(ServiceCentreTest, TheWebSiteBackButtonIsTheRightTitleBarButton) {
+    docs.reset();
+    docs = std::make_unique<FreshDocuments>(FreshDocuments::Bundle::Shipped);  // the bar's pictures
+    open();
+    choose(QMBUIServiceCenterViewController::kWebSite);
+    ASSERT_FALSE(page->pBackBtn->isHidden());
+    const auto& right = page->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->customView(), page->pBackBtn);
+    EXPECT_EQ(page->pBackBtn->tag(), 4);
+    loop->runPending();
+    testsupport::saveScreenshot(grabScreen(), "service_centre_web_site_back_button.png");
+    auto inWindow = [](const UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const CGRect back = inWindow(page->pBackBtn.get());
+    const CGRect bar = inWindow(nav->navigationBar());
+    const UIView* logo = page->m_pTitleView->viewWithTag(QMBUIBaseTitleVC::kTitleLogoButtonTag);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(CGRectIntersectsRect(back, inWindow(logo))) << testsupport::rectText(back);
+    const auto* title = dynamic_cast<const UILabel*>(page->m_pTitleView->viewWithTag(QMBUIBaseTitleVC::kTitleLabelTag));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "服务中心--朔禾网站");
+    EXPECT_FALSE(CGRectIntersectsRect(back, title->convertRectToView(title->textRectForBounds(title->bounds(), 1), nullptr)))
+        << testsupport::rectText(back);
+    EXPECT_TRUE(CGRectContainsRect(bar, back)) << testsupport::rectText(back) << " in " << testsupport::rectText(bar);
+    EXPECT_GT(CGRectGetMinX(back), CGRectGetMidX(bar)) << "at the right end";
+}
+
 // The menu panel's toggle button lies in a band right of the menu, over the
 // centre: an embedded page starts right of it, with the menu shown and hidden.
 TEST_F(ServiceCentreTest, TheMenuToggleCoversNoPartOfTheEmbeddedPage) {

@@ -21,9 +21,10 @@ void QMBUIAlertView::OpenAutoDismiss(int seconds) {
 }
 
 void QMBUIAlertView::show() {
-    // A notice that closes itself asks nothing of the user: a tap meant for
-    // the page (a tab, say) while it shows is not lost to it.
-    setPassesTouches(hasAutoDismiss());
+    // A notice that closes itself and asks nothing (one button, nobody told
+    // which was pressed) blocks nothing: the taps and keys meant for the page
+    // while it shows reach the page. One that asks keeps them, as any alert.
+    setPassesTouches(hasAutoDismiss() && numberOfButtons() <= 1 && !delegate());
     UIAlertView::show();
 }
 

@@ -15,7 +15,8 @@ public:
     // Takes the alert down as if button 0 were pressed, without animation.
     void performDismiss();
     // Dismisses the alert after the given seconds; the timer keeps it alive.
-    // Armed before show, it also lets touches outside the panel through.
+    // Armed before show on an alert that asks nothing, it makes the alert a
+    // notice that blocks nothing (see show).
     void OpenAutoDismiss(int seconds);
     void show() override;
     static void SetBackgrounView(void* view);

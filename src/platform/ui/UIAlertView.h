@@ -1,8 +1,12 @@
 #pragma once
 // The alert view of the UI kit: title, message, buttons by index, a tag and a
 // delegate told which button was pressed. Shown through the alert presenter.
-// An alert that takes the touches takes the keyboard too while it is open:
-// keys reach only views of its own panel, never a field under it.
+// An open alert that takes the touches and is drawn as a panel takes the
+// keyboard too: while one is open, a key (press, release, shortcut, input
+// method) reaches only a view inside the panel of such an alert, never a
+// field or key handler under it, also while a newer alert hides that panel.
+// A notice that passes touches on takes no key, nor does an alert that its
+// presenter only records.
 #include "platform/AlertPresenter.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/Weak.h"
@@ -54,7 +58,8 @@ public:
     // A large spinner turning in the alert, below the message (set before show).
     void setShowsActivityIndicator(bool shows) { m_content.activityIndicator = shows; }
     bool showsActivityIndicator() const { return m_content.activityIndicator; }
-    // Touches outside the panel reach the page below (set before show).
+    // A notice that blocks nothing: touches and keys reach the page below
+    // (set before show).
     void setPassesTouches(bool passes) { m_content.passesTouches = passes; }
     bool passesTouches() const { return m_content.passesTouches; }
 

@@ -183,6 +183,12 @@ void UILabel::setMinimumFontSize(double size) {
     setNeedsDisplay();
 }
 
+void UILabel::setContentVerticalAlignment(UIControlContentVerticalAlignment alignment) {
+    if (alignment == m_vAlign) return;
+    m_vAlign = alignment;
+    setNeedsDisplay();
+}
+
 void UILabel::setShadowColor(const std::optional<UIColor>& color) {
     m_shadowColor = color;
     setNeedsDisplay();
@@ -238,10 +244,18 @@ TextStyle UILabel::currentStyle() const {
     return style;
 }
 
+CGRect UILabel::drawingRect() const {
+    const CGRect all = CGRectMake(0, 0, bounds().size.width, bounds().size.height);
+    if (m_vAlign != UIControlContentVerticalAlignmentTop && m_vAlign != UIControlContentVerticalAlignmentBottom) return all;
+    const double used = std::min(all.size.height, textRectForBounds(all, m_lines).size.height);
+    const double top = m_vAlign == UIControlContentVerticalAlignmentTop ? 0 : all.size.height - used;
+    return CGRectMake(0, top, all.size.width, used);
+}
+
 void UILabel::paintWidget(QPainter& painter) {
     UIView::paintWidget(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawText(painter, m_text, currentStyle(), CGRectMake(0, 0, bounds().size.width, bounds().size.height));
+    drawText(painter, m_text, currentStyle(), drawingRect());
 }
 
 }  // namespace platform

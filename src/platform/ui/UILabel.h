@@ -1,9 +1,11 @@
 #pragma once
 // A label: one text in one font and colour, aligned in its bounds and
-// centred vertically. Several lines wrap by word or character; text that
-// does not fit is cut or truncated with "…" as the line break mode says, and
-// a one-line label may shrink its font down to a minimum size first.
+// centred vertically (or, ours, kept to their top or foot). Several lines
+// wrap by word or character; text that does not fit is cut or truncated
+// with "…" as the line break mode says, and a one-line label may shrink its
+// font down to a minimum size first.
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UIView.h"
 
 #include <optional>
@@ -57,6 +59,10 @@ public:
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     double minimumFontSize() const { return m_minimumFontSize; }
     void setMinimumFontSize(double size);
+    // Ours, not the platform's: where the text lies in a label taller than
+    // it; centred (and Fill) by default, as the platform draws every label.
+    UIControlContentVerticalAlignment contentVerticalAlignment() const { return m_vAlign; }
+    void setContentVerticalAlignment(UIControlContentVerticalAlignment alignment);
     const std::optional<UIColor>& shadowColor() const { return m_shadowColor; }
     void setShadowColor(const std::optional<UIColor>& color);
     CGSize shadowOffset() const { return m_shadowOffset; }
@@ -76,6 +82,9 @@ protected:
 
 private:
     TextStyle currentStyle() const;
+    // Where the text is drawn: the bounds, or the text's own height of them
+    // at their top or foot.
+    CGRect drawingRect() const;
 
     std::string m_text;
     UIFont m_font = UIFont::systemFontOfSize(17);
@@ -84,6 +93,7 @@ private:
     std::optional<UIColor> m_shadowColor;
     CGSize m_shadowOffset{0, -1};
     UITextAlignment m_alignment = UITextAlignment::Left;
+    UIControlContentVerticalAlignment m_vAlign = UIControlContentVerticalAlignmentCenter;
     UILineBreakMode m_lineBreak = UILineBreakMode::TailTruncation;
     double m_minimumFontSize = 0;
     int m_lines = 1;

@@ -155,6 +155,7 @@ void UITextField::initWithFrame(CGRect frame) {
     addSubview(clear);
     UIControl::initWithFrame(frame);
     setTextColor(m_textColor);
+    applyAlignment();
     updateSubviews();
 }
 
@@ -211,11 +212,23 @@ void UITextField::setTextColor(const UIColor& color) {
 
 void UITextField::setTextAlignment(UITextAlignment alignment) {
     m_alignment = alignment;
+    applyAlignment();
+}
+
+void UITextField::stateDidChange() {
+    UIControl::stateDidChange();
+    applyAlignment();
+}
+
+void UITextField::applyAlignment() {
     if (!m_editor) return;
-    const Qt::Alignment h = alignment == UITextAlignment::Center ? Qt::AlignHCenter
-                            : alignment == UITextAlignment::Right ? Qt::AlignRight
-                                                                  : Qt::AlignLeft;
-    m_editor->setAlignment(h | Qt::AlignVCenter);
+    const Qt::Alignment h = m_alignment == UITextAlignment::Center ? Qt::AlignHCenter
+                            : m_alignment == UITextAlignment::Right ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+    const Qt::Alignment v = contentVerticalAlignment() == UIControlContentVerticalAlignmentTop      ? Qt::AlignTop
+                            : contentVerticalAlignment() == UIControlContentVerticalAlignmentBottom ? Qt::AlignBottom
+                                                                                                   : Qt::AlignVCenter;
+    if (m_editor->alignment() != (h | v)) m_editor->setAlignment(h | v);
 }
 
 void UITextField::setBorderStyle(UITextBorderStyle style) {

@@ -154,6 +154,9 @@ public:
 
 protected:
     void paintWidget(QPainter& painter) override;
+    // The text keeps to the control's content alignments: its own
+    // horizontally, contentVerticalAlignment vertically (centred by default).
+    void stateDidChange() override;
     // The user finished a native edit that turned `before` into the editor's
     // current text: the edit goes to the delegate as a range and replacement.
     friend class FieldEditor;
@@ -168,6 +171,7 @@ private:
     // The editor's font: the field's, or a smaller size of it that fits.
     void fitFont();
     bool showsForMode(UITextFieldViewMode mode) const;
+    void applyAlignment();
     void clearTapped();
 
     FieldEditor* m_editor = nullptr;

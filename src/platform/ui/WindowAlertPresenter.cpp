@@ -1,5 +1,6 @@
 #include "platform/ui/WindowAlertPresenter.h"
 
+#include "platform/ui/QtViews.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -30,6 +31,22 @@ UITextAlignment toAlignment(int alignment) {
 
 UIColor lineColour() { return UIColor::colorWithWhite(0.78, 1); }
 
+// The narrowest width at which the label's text takes no more lines than
+// at the full width: a text that wraps shares its characters out over its
+// lines instead of leaving the last word or two on a line of their own.
+double balancedWidth(const UILabel& label, double fullWidth, double fullHeight) {
+    double fits = fullWidth;
+    double tooNarrow = 0;
+    while (fits - tooNarrow > 1) {
+        const double mid = std::floor((fits + tooNarrow) / 2);
+        if (label.sizeThatFits(CGSizeMake(mid, 0)).height <= fullHeight)
+            fits = mid;
+        else
+            tooNarrow = mid;
+    }
+    return fits;
+}
+
 }  // namespace
 
 WindowAlertPresenter::WindowAlertPresenter(UIWindow* window) : m_window(window), m_fixedWindow(window != nullptr) {}
@@ -49,10 +66,11 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
     UIWindow* window = m_fixedWindow ? m_window.get() : UIWindow::keyWindow();
     if (window) {
         const CGRect screen = window->bounds();
-        open.cover = New<UIView>(screen);
-        open.cover->setBackgroundColor(UIColor::colorWithWhite(0, kCoverAlpha));
-        open.cover->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-        open.cover->setUserInteractionEnabled(!content.passesTouches);
+        if (!content.passesTouches) {
+            open.cover = New<UIView>(screen);
+            open.cover->setBackgroundColor(UIColor::colorWithWhite(0, kCoverAlpha));
+            open.cover->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        }
 
         auto panel = New<UIView>();
         panel->setTag(content.tag);
@@ -70,7 +88,11 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
             label->setLineBreakMode(UILineBreakMode::WordWrap);
             label->setTextAlignment(alignment);
             const CGSize size = label->sizeThatFits(CGSizeMake(textWidth, 0));
-            label->setFrame(CGRectMake(kPadding, y, textWidth, std::ceil(size.height)));
+            const double width = balancedWidth(*label, textWidth, size.height);
+            const double x = alignment == UITextAlignment::Left    ? kPadding
+                             : alignment == UITextAlignment::Right ? kPadding + textWidth - width
+                                                                   : kPadding + std::floor((textWidth - width) / 2);
+            label->setFrame(CGRectMake(x, y, width, std::ceil(size.height)));
             panel->addSubview(label);
             y += std::ceil(size.height) + 6;
         };
@@ -89,7 +111,9 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
         }
         y += kPadding - 6;
 
-        const int count = static_cast<int>(content.buttons.size());
+        // A notice has nothing to answer: no button is drawn that a tap meant
+        // for the page under it could find.
+        const int count = content.passesTouches ? 0 : static_cast<int>(content.buttons.size());
         const bool inRow = count <= kMaxButtonsInRow;
         const LifetimeWatch alive = lifetime();
         for (int i = 0; i < count; ++i) {
@@ -128,8 +152,17 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
         panel->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
                                    UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
         if (content.layout) content.layout(*panel);
+        if (content.passesTouches) {
+            // No cover sets the notice off a light page: its edge is drawn.
+            panel->layer().setBorderWidth(1);
+            panel->layer().setBorderColor(lineColour());
+            // Neither our touches nor Qt's mouse find the notice: a press goes
+            // to the widget under it, a text field's editor included.
+            panel->setUserInteractionEnabled(false);
+            if (QWidget* widget = widgetOf(panel.get())) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         open.panel = panel;
-        window->addPresentationView(open.cover, PresentationLayer::Alert);
+        if (open.cover) window->addPresentationView(open.cover, PresentationLayer::Alert);
         window->addPresentationView(open.panel, PresentationLayer::Alert);
         m_window = window;
     }
@@ -141,8 +174,8 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
 void WindowAlertPresenter::showOnlyNewest() {
     const AlertId top = topAlert();
     // The newest alert that keeps the page's touches, under a notice that
-    // passes them on, keeps its cover; one cover dims the page.
-    AlertId covering = top;
+    // passes them on too, keeps its cover; one cover dims the page.
+    AlertId covering = 0;
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
         if (it->second.passesTouches) continue;
         covering = it->first;

@@ -1,12 +1,14 @@
 #pragma once
 // Alerts as panels of the UI kit in a window (the main window): a dimmed
-// cover, which takes the touches unless the alert passes them on, then a
-// panel with the title, the message and the buttons (two side by side, more
-// stacked). Alerts stack: only the newest one shows, and the one below it
-// comes back when it goes. A notice that passes touches on over an alert
-// that does not leaves that alert's cover in place: the page under an open
-// question takes no touch whatever notice shows over it. Nothing waits for
-// an answer.
+// cover that takes the touches, then a panel with the title, the message and
+// the buttons (two side by side, more stacked). A notice that passes touches
+// on (it asks nothing and goes by itself) blocks nothing: no cover, no
+// buttons, and its panel takes no touch or mouse press, which reach the page
+// under it as if it were not there. Alerts stack: only the newest one shows,
+// and the one below it comes back when it goes. A notice over an alert that
+// takes the touches leaves that alert's cover in place: the page under an
+// open question takes no touch whatever notice shows over it. Nothing waits
+// for an answer.
 #include "platform/AlertPresenter.h"
 #include "platform/ui/Weak.h"
 
@@ -36,7 +38,7 @@ public:
 
 private:
     struct Open {
-        std::shared_ptr<UIView> cover;
+        std::shared_ptr<UIView> cover;  // none for a notice
         std::shared_ptr<UIView> panel;
         ButtonHandler onButton;
         bool passesTouches = false;
