@@ -99,6 +99,8 @@ public:
         for (const std::string& text : went) said.push_back(QMBMoneyRequestName(text) + "\n" + Texts().unknown);
         return said;
     }
+    // A run that waits for its orders' answers itself, not the service.
+    virtual bool RunsItsOwnOrders() const { return false; }
     // The field the trader types into before the confirmation; none for a
     // screen without one.
     virtual platform::UITextField* TypedField() { return nullptr; }

@@ -322,6 +322,10 @@ enum class Moment {
     SentNeverAnswered,
     ConnectHangsPastTheOverlay,
     KeyUnderTheOpenConfirmation,
+    AnsweredStaysQuiet,
+    LateAnswer,
+    AnotherActionUnderItsKey,
+    TwoWentThenClosed,
 };
 
 constexpr Moment kMoments[] = {
@@ -331,6 +335,8 @@ constexpr Moment kMoments[] = {
     Moment::EmptiedWhileItWaits, Moment::LeftWhileItWaits,   Moment::ConnectFailsWhileItWaits,
     Moment::ReconnectedWhileItWaits, Moment::StillConnectingAtYes, Moment::SentThenClosed,
     Moment::SentNeverAnswered,       Moment::ConnectHangsPastTheOverlay, Moment::KeyUnderTheOpenConfirmation,
+    Moment::AnsweredStaysQuiet,      Moment::LateAnswer,                 Moment::AnotherActionUnderItsKey,
+    Moment::TwoWentThenClosed,
 };
 
 const char* momentName(Moment m) {
@@ -353,6 +359,10 @@ const char* momentName(Moment m) {
     case Moment::SentNeverAnswered: return "SentAndNeverAnswered";
     case Moment::ConnectHangsPastTheOverlay: return "ConnectHangsPastTheOverlay";
     case Moment::KeyUnderTheOpenConfirmation: return "KeyUnderTheOpenConfirmation";
+    case Moment::AnsweredStaysQuiet: return "AnsweredThenQuietPastTheAnswerLimit";
+    case Moment::LateAnswer: return "TheAnswerComesAfterItsWord";
+    case Moment::AnotherActionUnderItsKey: return "AReplyOfAnotherActionUnderItsKey";
+    case Moment::TwoWentThenClosed: return "TwoWentThenTheConnectionCloses";
     }
     return "?";
 }
@@ -377,7 +387,11 @@ bool applies(const Row& row, Moment m) {
     case Moment::RefusedBySession:
     case Moment::StillConnectingAtYes:
     case Moment::SentThenClosed:
-    case Moment::SentNeverAnswered: return true;
+    case Moment::SentNeverAnswered:
+    case Moment::AnsweredStaysQuiet:
+    case Moment::LateAnswer:
+    case Moment::AnotherActionUnderItsKey:
+    case Moment::TwoWentThenClosed: return true;
     }
     return false;
 }
@@ -419,16 +433,14 @@ protected:
             testserver::TestServer::TradeHandler original = server.tradeHandler(action);
             if (!original) continue;
             server.setTradeHandler(action, [this, original](const testserver::TradeRequest& request) {
-                if (m_screen && Masked(request.text) == m_screen->Expected()) {
-                    // Taken, and never answered.
-                    if (m_withhold) return std::vector<testserver::TradeReply>{};
-                    testserver::ReplyText reply;
-                    reply.field("Action", request.hasField("Action") ? request.field("Action") : std::to_string(request.action))
-                        .field("IphoneKey", request.field("IphoneKey"))
-                        .field("ErrorNo", std::to_string(kRefusalErrorNo))
-                        .field("ErrorMessage", testserver::account::gbk(kRefusal));
-                    return testserver::compressedAnswer(reply);
+                // While the table withholds answers, every money request of
+                // the screen is taken and never answered (until the test
+                // answers it).
+                if (m_screen && m_withhold) {
+                    m_withheld.push_back(request);
+                    return std::vector<testserver::TradeReply>{};
                 }
+                if (m_screen && Masked(request.text) == m_screen->Expected()) return Refusal(request, nullptr);
                 return original(request);
             });
         }
@@ -554,10 +566,29 @@ protected:
         EXPECT_EQ(moneySince(from), went) << "never sent again";
     }
 
+    // The table's refusal of a confirmed request: its action (or another),
+    // its key.
+    static std::vector<testserver::TradeReply> Refusal(const testserver::TradeRequest& request, const char* action) {
+        testserver::ReplyText reply;
+        const std::string own = request.hasField("Action") ? request.field("Action") : std::to_string(request.action);
+        reply.field("Action", action ? std::string(action) : own)
+            .field("IphoneKey", request.field("IphoneKey"))
+            .field("ErrorNo", std::to_string(kRefusalErrorNo))
+            .field("ErrorMessage", testserver::account::gbk(kRefusal));
+        return testserver::compressedAnswer(reply);
+    }
+    // The server answers a request it withheld, now, unasked.
+    void AnswerNow(const testserver::TradeRequest& request, const char* action = nullptr) {
+        const int connection = server.lastConnection(testserver::Channel::Trade);
+        ASSERT_NE(connection, 0) << "no trade connection to answer on";
+        for (const testserver::TradeReply& reply : Refusal(request, action)) server.sendTradeReply(connection, reply);
+    }
+
     std::function<void()> m_mend;
     Screen* m_screen = nullptr;
     // The confirmed request is taken by the server and never answered.
     bool m_withhold = false;
+    std::vector<testserver::TradeRequest> m_withheld;
     ConnectionAlerts m_alerts;
 };
 
@@ -579,9 +610,8 @@ TEST_P(ConfirmationTableTest, Moment) {
         mark = confirm(*screen);
         const std::size_t asked = server.tradeRequests().size();
         screen->LookUp();
-        if (!screen->LookUpActions().empty()) {
-            EXPECT_TRUE(Until([&] { return lookUpsSince(*screen, asked) > 0; })) << "the look-up reaches the server";
-        }
+        if (screen->LookUpActions().empty()) GTEST_SKIP() << "its one look-up is asked as it opens";
+        EXPECT_TRUE(Until([&] { return lookUpsSince(*screen, asked) > 0; })) << "the look-up reaches the server";
         ASSERT_TRUE(testsupport::settle());
         const std::size_t before = said();
         ASSERT_NO_FATAL_FAILURE(answerYes());
@@ -827,7 +857,13 @@ TEST_P(ConfirmationTableTest, Moment) {
         const platform::AlertId open = drawn.topAlert();
         ASSERT_NE(open, 0u) << "no confirmation drawn";
         const std::string shown = field->text();
-        QTest::keyClicks(platform::lineEditOf(field), "9");
+        // The trader's focus is on the field as the key travels: through the
+        // screen's window to whatever has the keyboard.
+        field->becomeFirstResponder();
+        QWidget* screenWidget = &platform::ScreenWidget::shared();
+        ASSERT_TRUE(screenWidget->windowHandle());
+        QTest::sendKeyEvent(QTest::Press, screenWidget->windowHandle(), Qt::Key_9, QStringLiteral("9"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, screenWidget->windowHandle(), Qt::Key_9, QStringLiteral("9"), Qt::NoModifier);
         EXPECT_EQ(field->text(), shown) << "a key under the confirmation reaches no field";
         platform::UIView* yes = drawn.panel(open) ? drawn.panel(open)->viewWithTag(100) : nullptr;
         ASSERT_NE(yes, nullptr);
@@ -837,6 +873,121 @@ TEST_P(ConfirmationTableTest, Moment) {
         loop->advance(0.1);
         ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, false));
         EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
+        break;
+    }
+    case Moment::AnsweredStaysQuiet: {
+        // Its answer comes: nothing waits for it any more, and nothing is
+        // said of it later, past the answer's limit.
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, false));
+        if (QMBConfirmedRequests* service = screen->Service()) {
+            EXPECT_EQ(service->AwaitingAnswers(), 0u);
+        }
+        loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds + 1);
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal()) << "nothing more is said of an answered request";
+        EXPECT_EQ(QMBConfirmedRequests::LateAnswersAwaited(), 0u);
+        EXPECT_EQ(moneySince(from), screen->ExpectedAll());
+        break;
+    }
+    case Moment::LateAnswer: {
+        if (screen->RunsItsOwnOrders()) GTEST_SKIP() << "a run waits for its orders' answers itself";
+        // Its answer limit passes and its word is said; the trader opens the
+        // next confirmation; then its answer comes. It is said as that
+        // request's late outcome, by its name, and touches nothing else: the
+        // open confirmation still sends what it named.
+        m_withhold = true;
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return !moneySince(from).empty(); })) << testing::PrintToString(saidSince(mark));
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> went = moneySince(from);
+        ASSERT_EQ(m_withheld.size(), 1u);
+        loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(true, went));
+        m_withhold = false;
+        std::size_t next = said();
+        if (r.confirms) {
+            next = confirm(*screen);
+            ASSERT_NE(OpenConfirmation(), nullptr);
+        }
+        ASSERT_NO_FATAL_FAILURE(AnswerNow(m_withheld.front()));
+        ASSERT_TRUE(Until([&] { return !saidSince(next).empty(); })) << "its late answer is said";
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(saidSince(next), std::vector<std::string>{QMBMoneyRequestName(went.front()) +
+                                                             "\n此前结果未知，现收到应答：" + kRefusal});
+        EXPECT_EQ(moneySince(from), went) << "nothing else went";
+        if (r.confirms) {
+            // "确定" of the confirmation opened meanwhile sends what it named:
+            // one request, answered as the server answers it.
+            ASSERT_NE(OpenConfirmation(), nullptr) << "the open confirmation is as it was";
+            const std::size_t second = server.tradeRequests().size();
+            const std::size_t before = said();
+            ASSERT_NO_FATAL_FAILURE(answerYes());
+            ASSERT_TRUE(Until([&] { return moneySince(second).size() == screen->ExpectedAll().size() && !waiting(*screen); }));
+            ASSERT_TRUE(Until([&] { return !saidSince(before).empty(); })) << "its answer is said";
+            ASSERT_TRUE(testsupport::settle());
+            const std::vector<std::string> words = saidSince(before);
+            EXPECT_EQ(std::count(words.begin(), words.end(), std::string(texts.stale)), 0) << testing::PrintToString(words);
+            EXPECT_EQ(moneySince(second).size(), screen->ExpectedAll().size());
+        }
+        break;
+    }
+    case Moment::AnotherActionUnderItsKey: {
+        if (screen->RunsItsOwnOrders()) GTEST_SKIP() << "a run waits for its orders' answers itself";
+        // A reply under its key of another action answers nothing: no word,
+        // the screen still waits; its own answer then ends the wait.
+        m_withhold = true;
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return !moneySince(from).empty(); })) << testing::PrintToString(saidSince(mark));
+        ASSERT_TRUE(testsupport::settle());
+        ASSERT_EQ(m_withheld.size(), 1u);
+        m_withhold = false;
+        const bool overlay = AnyOverlay();
+        ASSERT_NO_FATAL_FAILURE(AnswerNow(m_withheld.front(), "116"));
+        ASSERT_TRUE(testsupport::settle());
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "no word of a reply that is no answer";
+        EXPECT_EQ(AnyOverlay(), overlay) << "the screen still waits";
+        if (QMBConfirmedRequests* service = screen->Service()) {
+            EXPECT_EQ(service->AwaitingAnswers(), 1u);
+        }
+        ASSERT_NO_FATAL_FAILURE(AnswerNow(m_withheld.front()));
+        ASSERT_TRUE(Until([&] { return saidSince(mark).size() >= screen->SaidOnRefusal().size(); }));
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
+        if (QMBConfirmedRequests* service = screen->Service()) {
+            EXPECT_EQ(service->AwaitingAnswers(), 0u);
+        }
+        loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+        EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal()) << "nothing more";
+        break;
+    }
+    case Moment::TwoWentThenClosed: {
+        if (screen->RunsItsOwnOrders()) GTEST_SKIP() << "a run waits for its orders' answers itself";
+        // The first went; the trader gives up the overlay's wait and sends a
+        // second; the connection closes: each is told, by its name.
+        m_withhold = true;
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return moneySince(from).size() == 1; })) << testing::PrintToString(saidSince(mark));
+        ASSERT_TRUE(testsupport::settle());
+        GiveUpWaiting();
+        std::size_t second = 0;
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, second));
+        ASSERT_TRUE(Until([&] { return moneySince(from).size() == 2; })) << testing::PrintToString(saidSince(second));
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> went = moneySince(from);
+        EXPECT_EQ(saidSince(second), std::vector<std::string>{}) << "nothing said while their answers may come";
+        server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+        ASSERT_TRUE(Until([&] { return mgrtest::tradeSessionStatus() == 0; }));
+        EXPECT_EQ(saidSince(second), screen->SaidWhenTheAnswerIsLost(false, went)) << "each of them, by its name";
+        EXPECT_FALSE(AnyOverlay()) << "the screen waits no more";
+        m_withhold = false;
+        ASSERT_NO_FATAL_FAILURE(expectNothingMoreGoes(from, went));
+        EXPECT_EQ(saidSince(second), screen->SaidWhenTheAnswerIsLost(false, went)) << "said once";
         break;
     }
     }

@@ -155,6 +155,7 @@ public:
                       static_cast<int>(m_codes.empty() ? 0 : m_codes.size() - 1));
         return {said + text};
     }
+    bool RunsItsOwnOrders() const override { return true; }
     QMBConfirmedTexts Texts() const override {
         QMBConfirmedTexts texts;
         // What "确定" says when the trade connection cannot take the run.
