@@ -57,6 +57,23 @@ double niceStep(double wanted) {
     return 10.0 * power;
 }
 
+// Text drawn with its baseline at the point, as the drawn-text checks see it.
+void drawMapText(QPainter& painter, QPointF baseline, const QString& text) {
+    painter.drawText(baseline, text);
+    graphics::recordTextRun(painter, text.toStdString(), text, graphics::textInk(text, painter.font(), baseline),
+                            painter.font());
+}
+
+// The text shortened to the box's width, left-aligned and centred in its height.
+void drawMapTextInBox(QPainter& painter, const QRectF& box, const QString& text) {
+    const QFontMetricsF metrics(painter.font());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QPointF baseline(box.left(), box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent());
+    graphics::recordTextRun(painter, text.toStdString(), shown, graphics::textInk(shown, painter.font(), baseline),
+                            painter.font());
+}
+
 }  // namespace
 
 MKCalloutLayout MKCalloutLayoutFor(CGPoint tip, double textWidth, double accessoryWidth) {
@@ -347,14 +364,14 @@ void MKMapView::paintWidget(QPainter& painter) {
         painter.setPen(QColor(150, 144, 130));
         // At the right edge: a panel may lie over the map's left edge.
         const QString label = QString::number(lat, 'f', step < 1 ? 4 : 0) + QStringLiteral("°");
-        painter.drawText(QPointF(size.width - QFontMetricsF(small).horizontalAdvance(label) - 4, y - 3), label);
+        drawMapText(painter, QPointF(size.width - QFontMetricsF(small).horizontalAdvance(label) - 4, y - 3), label);
     }
     for (double lon = std::ceil(west / step) * step; lon <= west + shown.span.longitudeDelta; lon += step) {
         const double x = pointFor(CLLocationCoordinate2D{m_center.latitude, lon}).x;
         painter.setPen(QPen(QColor(212, 206, 192), 1));
         painter.drawLine(QPointF(x, 0), QPointF(x, size.height));
         painter.setPen(QColor(150, 144, 130));
-        painter.drawText(QPointF(x + 3, size.height - 4), QString::number(lon, 'f', step < 1 ? 4 : 0) + QStringLiteral("°"));
+        drawMapText(painter, QPointF(x + 3, size.height - 4), QString::number(lon, 'f', step < 1 ? 4 : 0) + QStringLiteral("°"));
     }
 
     // A scale of round metres at the bottom left.
@@ -364,8 +381,8 @@ void MKMapView::paintWidget(QPainter& painter) {
     const QPointF barStart(kScaleLeft, size.height - 22);
     painter.setPen(QPen(QColor(80, 80, 80), 2));
     painter.drawLine(barStart, barStart + QPointF(barPoints, 0));
-    painter.drawText(barStart + QPointF(0, -5), barMetres >= 1000 ? QString::number(barMetres / 1000) + " km"
-                                                                  : QString::number(barMetres) + " m");
+    drawMapText(painter, barStart + QPointF(0, -5), barMetres >= 1000 ? QString::number(barMetres / 1000) + " km"
+                                                                      : QString::number(barMetres) + " m");
 
     // The user location under the pins.
     if (m_showsUserLocation && m_userLocation->m_location) {
@@ -434,12 +451,10 @@ void MKMapView::paintWidget(QPainter& painter) {
         const double textRoom = layout.text.size.width;
         painter.setPen(QColor(30, 30, 30));
         painter.setFont(titleFont);
-        painter.drawText(QRectF(x, box.top() + 6, textRoom, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(titleFont).elidedText(titleText, Qt::ElideRight, textRoom));
+        drawMapTextInBox(painter, QRectF(x, box.top() + 6, textRoom, 20), titleText);
         painter.setPen(QColor(90, 90, 90));
         painter.setFont(subtitleFont);
-        painter.drawText(QRectF(x, box.top() + 27, textRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(subtitleFont).elidedText(subtitleText, Qt::ElideRight, textRoom));
+        drawMapTextInBox(painter, QRectF(x, box.top() + 27, textRoom, 18), subtitleText);
     }
     painter.restore();
 }
