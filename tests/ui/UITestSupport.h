@@ -93,22 +93,26 @@ protected:
 // it is drawn in, than the label; reported as "text" shown as "lines" at its
 // window rectangle. Labels hidden, empty or outside what their superviews
 // show are passed over; the content of a scroll view counts as shown, as the
-// user scrolls it into view.
+// user scrolls it into view (also that of a pane that follows one, as a
+// grid's header row and frozen column do).
 //
 // A drawn text is read from a fresh paint of the root (DrawnText.h). It is
 // cut when its glyphs run past what its view and superviews show or past the
-// box or clip it was drawn in, or when less of it was drawn than asked
-// (lines that fell off, a shortened line); covered when a later text, a
-// picture or a fill of its own view lies over its glyphs; unreadable when
-// drawn smaller than kSmallestReadablePixels. Texts wholly out of sight are
-// passed over.
+// clip it was drawn under, or when less of it was drawn than asked (lines
+// that fell off the box); covered when a later text, picture or fill of its
+// own view lies over its glyphs, unless the view draws the text again on
+// top (a strip drawn twice) or the later text is part of it drawn again in
+// its place (another colour); unreadable when drawn smaller than
+// kSmallestReadablePixels. Texts wholly out of sight are passed over.
 //
 // A view is covered when something drawn after it, outside it in the tree,
 // paints over what it paints: over a label's or a drawn text's glyphs at
 // all, over any other view unless all it paints lies inside the view (a
 // field's text on its row's panel does; a pane that runs over the panel's
-// edge does not). Reported as "view at rectangle under view at rectangle",
-// for the deepest view hidden.
+// edge does not). A label or drawn text wholly behind a later panel (an
+// open map over its page) is not shown at all, and a copy drawing the same
+// text in the same place (stacked title items) hides nothing. Reported as
+// "view at rectangle under view at rectangle", for the deepest view hidden.
 
 // Fonts below this many pixels are not read at the window's size.
 inline constexpr double kSmallestReadablePixels = 9;
