@@ -187,6 +187,9 @@ public:
 private:
     // The indicator pane when it is shown.
     QMBCDrawPKLine* shownTechPane() const;
+    // In the plain layout the panes' legends end before the period and
+    // indicator labels that share their rows.
+    void endLegendsBeforeLabels();
     // Feeds every pane all bars with the volume divisor.
     void feedPanes();
     void forgetArea() { m_nLastAreaBegin = m_nLastAreaEnd = -10; }

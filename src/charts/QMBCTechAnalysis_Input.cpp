@@ -348,6 +348,7 @@ int QMBCTechAnalysis::SetTechAnaObj(int nType) {
             m_pTechAnaObj->SetTechType(nType);
             m_pTechAnaObj->m_nVertCellNum = m_pTechAnaObj->GetTechObj() ? m_pTechAnaObj->GetTechObj()->GetVertCellNum() : 2;
             m_pTechAnaObj->SetDrawRect(m_pTechAnaObj->GetDrawRect());
+            endLegendsBeforeLabels();
         } else {
             m_pTechAnaObj->SetTechAnaObj(std::move(tech), QMBCMsgWnd::GetStockPriceUnit(market),
                                          QMBCMsgWnd::GetStockPriceDecimal2(market, m_stockInfo.m_lPrevClose));

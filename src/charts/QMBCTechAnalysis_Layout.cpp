@@ -26,6 +26,8 @@ constexpr std::uint32_t kFundSignBit = 0x10000000;
 constexpr std::int32_t kLayoutDateModulus = 100000000;
 constexpr int kStripGap = 5, kFundStripGap = 20, kStripMargin = 2;
 constexpr int kFundBoxHeight = 50;
+// Between a legend's last value and the label beside it.
+constexpr int kLegendGap = 4;
 
 const QMBCHqDataBufferArray_Kpe* techLayoutSettings() { return g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr; }
 std::uint32_t techLayoutColour(std::int32_t QMBCDisStyleObj::*field) { return static_cast<std::uint32_t>(StyleColour(field)); }
@@ -111,6 +113,7 @@ void QMBCTechAnalysis::SetSize(const QMBCOrvRect& rect) {
             if (m_pTechAnaObj) m_pTechAnaObj->Show(0);
             if (!wantVolume) place(m_pKLineObj, c, 1);
         }
+        endLegendsBeforeLabels();
         return;
     }
     if (m_nKLineType == 2) {
@@ -130,6 +133,15 @@ void QMBCTechAnalysis::SetSize(const QMBCOrvRect& rect) {
         const QMBCOrvRect& c = m_rcDrawContent;
         place(m_pTechAnaObj, QMBCOrvRect{0, c.bottom, c.right, c.bottom + kFundBoxHeight}, 0);
     }
+}
+
+void QMBCTechAnalysis::endLegendsBeforeLabels() {
+    if (m_nKLineType != 1 || isSplit() || isHorizontal()) return;
+    const auto endBefore = [](QMBCDrawPKLine* pane, const QMBCOrvRect& label) {
+        if (pane) pane->m_rectValue.right = std::min(pane->m_rectValue.right, label.left - kLegendGap);
+    };
+    endBefore(m_pKLineObj, m_rcDrawZq);
+    endBefore(m_pTechAnaObj, m_rcDrawZb);
 }
 
 QMBCDrawPKLine* QMBCTechAnalysis::shownTechPane() const {

@@ -3,6 +3,7 @@
 #include "charts/QMBCDrawBase.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "core/QMBCDisStyleObj.h"
+#include "core/QMBCMacFont.h"
 #include "core/QMBCMacImage.h"
 #include "core/QMBCOrvCDC.h"
 #include "core/QMBDrawImageData.h"
@@ -12,9 +13,11 @@
 #include "market/QuoteHost.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,20 @@ constexpr int kTextTop = 10;
 constexpr int kValueBack = 15;
 constexpr int kLabelIndent = 5;
 const char* const kLabels[2][3] = {{"最高 ", "开盘 ", "涨幅 "}, {"最低 ", "昨收 ", "量比 "}};
+// Below this size the layout's own fonts no longer read at the window's
+// size (a strip 240 points wide gives its labels characters of 5 to 7
+// pixels): such a strip, when it is high enough, stacks its texts in three
+// rows instead.
+constexpr int kReadableStripFont = 12;
+// The stacked rows' fonts: the figures' from the largest down to the
+// smallest in which they fit, the latest price's up to a few sizes larger.
+constexpr int kStackedFontLargest = 14;
+constexpr int kStackedFontSmallest = 11;
+constexpr int kStackedPriceLargest = 18;
+constexpr int kStackedRows = 3;
+constexpr int kStackedMargin = 4;
+constexpr int kStackedColumnGap = 6;
+constexpr int kStackedCodeGap = 6;
 
 // A text of the strip: where it begins, where it must end at the latest,
 // and its drawing (with 0, only measured), which gives its width.
@@ -56,10 +73,53 @@ std::shared_ptr<QMBCMacFont> FitBoxFont(QMBCOrvCDC* pDC, int height, int width, 
     return font;
 }
 
+// A text of the stacked layout: drawn at a place (show 0: only measured),
+// giving its width.
+using StackedText = std::function<int(int x, int y, int show)>;
+
+std::shared_ptr<QMBCMacFont> stackedFont(const std::shared_ptr<QMBCMacFont>& base, int size) {
+    return base ? base->CreateCopyFont(nullptr, size) : nullptr;
+}
+
 std::int32_t traceBottomBoxClamp32(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min() + 1.0,
                                                         std::numeric_limits<std::int32_t>::max()));
+}
+
+// The change in percent as the strip shows it, in the colour of its sign;
+// none without a latest price or a previous close.
+struct StripChange {
+    std::string text;
+    std::uint32_t colour;
+};
+std::optional<StripChange> stripChange(std::int32_t latest, std::int32_t reference) {
+    if (latest < 1 || reference <= 0) return std::nullopt;
+    QMBCHqDataBuffer buffer;
+    const char* number = QMBCMsgWnd::LongToString(
+        traceBottomBoxClamp32((static_cast<double>(latest) - reference) * 100), 0, reference, 2, &buffer,
+        kTraceBottomBoxChangeMask);
+    const std::int32_t colour = latest > reference   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                                : latest < reference ? StyleColour(&QMBCDisStyleObj::m_DownColor)
+                                                     : static_cast<std::int32_t>(kBottomBoxPureWhite);
+    return StripChange{std::string(number ? number : "") + "%", static_cast<std::uint32_t>(colour)};
+}
+
+// The volume ratio as the window draws it (value, then unit, two decimals);
+// none without a five-day volume.
+struct StripRatio {
+    std::int32_t value;
+    std::int32_t unit;
+};
+std::optional<StripRatio> stripRatio(const QMBCMsgWnd& window, const StockUserInfo& stock, std::int32_t lot) {
+    if (stock.m_l5DayVol == 0) return std::nullopt;
+    // The market's whole day, as the time-share chart's ratio pane counts it.
+    const int dayMinutes = QMBCFenshiAnalysis::GetMarketDataLen(stock.m_ciStockCode.m_cCodeType) - 1;
+    const float ratio = static_cast<float>(lot) * static_cast<float>(window.m_nowData.m_nowData.m_lTotal) *
+                        static_cast<float>(dayMinutes) /
+                        (static_cast<float>(stock.m_l5DayVol) * static_cast<float>(window.m_othData.m_nTime + 1));
+    return StripRatio{traceBottomBoxClamp32(static_cast<double>(ratio)),
+                      traceBottomBoxClamp32(static_cast<double>(lot) * lot)};
 }
 
 }  // namespace
@@ -151,7 +211,16 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     const float w = static_cast<float>(right - L) / 5;
     const int v = static_cast<int>(u + 0.5f);
     const std::shared_ptr<QMBCMacFont> previous = pDC->m_pFont;
-    pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 11), nullptr));
+    const std::shared_ptr<QMBCMacFont> labelFont = pDC->GetTextObjeceFont(v, static_cast<int>(w / 11), nullptr);
+    const std::shared_ptr<QMBCMacFont> stackedSmallest = stackedFont(previous, kStackedFontSmallest);
+    const bool rowsHoldText = stackedSmallest && stackedSmallest->m_hFont &&
+                              (bottom - T) / kStackedRows >= stackedSmallest->GetFontHeight();
+    if ((!labelFont || labelFont->GetFontWidth() < kReadableStripFont) && rowsHoldText) {
+        DrawStackedBox(pDC, right, bottom);
+        pDC->SelectObjectFont(previous);
+        return;
+    }
+    pDC->SelectObjectFont(labelFont);
     const auto fix = static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_FixTextColor));
     int labels = 0;
     for (int i = 0; i < 2; ++i)
@@ -221,30 +290,17 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     std::vector<BoxText> values = {figure(m_pValues[1], x(2), y0, column(3)), figure(m_pValues[2], x(2), y1, column(3)),
                                    figure(m_pValues[3], x(3), y0, column(4)), figure(reference, x(3), y1, column(4))};
     // No percentage without a latest price or a previous close.
-    if (m_pValues[0] < 1 || reference <= 0) {
+    if (const std::optional<StripChange> change = stripChange(m_pValues[0], reference)) {
+        values.push_back(plain(x4, y0, last, change->text, change->colour));
+    } else {
         values.push_back({x4, last, [=, this](int show) {
                               return m_pMsgWnd->DrawTextString(pDC, kTraceBottomBoxEmptyText, x4, y0, -1, 0, show, 0, 0,
                                                                0);
                           }});
-    } else {
-        QMBCHqDataBuffer buffer;
-        const char* number = QMBCMsgWnd::LongToString(
-            traceBottomBoxClamp32((static_cast<double>(m_pValues[0]) - reference) * 100), 0, reference, 2, &buffer, kTraceBottomBoxChangeMask);
-        const std::int32_t cl = m_pValues[0] > reference   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
-                                : m_pValues[0] < reference ? StyleColour(&QMBCDisStyleObj::m_DownColor)
-                                                           : static_cast<std::int32_t>(kBottomBoxPureWhite);
-        values.push_back(plain(x4, y0, last, std::string(number ? number : "") + "%", static_cast<std::uint32_t>(cl)));
     }
-    if (stock.m_l5DayVol != 0) {
-        // The market's whole day, as the time-share chart's ratio pane counts it.
-        const int dayMinutes = QMBCFenshiAnalysis::GetMarketDataLen(market) - 1;
-        const float ratio = static_cast<float>(lot) * static_cast<float>(m_pMsgWnd->m_nowData.m_nowData.m_lTotal) *
-                            static_cast<float>(dayMinutes) /
-                            (static_cast<float>(stock.m_l5DayVol) * static_cast<float>(m_pMsgWnd->m_othData.m_nTime + 1));
-        const std::int32_t shown = traceBottomBoxClamp32(static_cast<double>(ratio));
-        const std::int32_t squared = traceBottomBoxClamp32(static_cast<double>(lot) * lot);
+    if (const std::optional<StripRatio> ratio = stripRatio(*m_pMsgWnd, stock, lot)) {
         values.push_back({x4 + 4, last, [=, this](int show) {
-                              return m_pMsgWnd->DrawText(pDC, shown, 0, squared, 2, x4 + 4, y1, -1, {0, show});
+                              return m_pMsgWnd->DrawText(pDC, ratio->value, 0, ratio->unit, 2, x4 + 4, y1, -1, {0, show});
                           }});
     } else {
         values.push_back({x4, last, [=, this](int show) {
@@ -254,6 +310,141 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     FitBoxFont(pDC, v, static_cast<int>(w / 10), values);
     for (const BoxText& value : values) value.draw(1);
     pDC->SelectObjectFont(previous);
+}
+
+void QMBCTraceBottomBox::DrawStackedBox(QMBCOrvCDC* pDC, int right, int bottom) {
+    const std::shared_ptr<QMBCMacFont> base = pDC->m_pFont;
+    const int L = m_DrawRect.left, T = m_DrawRect.top;
+    const StockUserInfo* current = m_pMsgWnd->GetCurrentStock();
+    const StockUserInfo stock = current ? *current : StockUserInfo{};
+    const std::int32_t lot = current ? SetDataHand(&stock) : 0;
+    const auto fix = static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_FixTextColor));
+    const auto label = [pDC, fix](const char* text) -> StackedText {
+        return [=](int x, int y, int show) {
+            return show ? pDC->TextOut(x, y, text, fix, 0) : pDC->GetTextExtent(text).cx;
+        };
+    };
+    const auto plain = [pDC](std::string text, std::uint32_t colour) -> StackedText {
+        return [=](int x, int y, int show) {
+            return show ? pDC->TextOut(x, y, text.c_str(), colour, 0) : pDC->GetTextExtent(text.c_str()).cx;
+        };
+    };
+
+    // The two columns of labelled figures: the layout's first row of labels
+    // over the column at the left, its second row over the one at the right.
+    std::array<std::array<StackedText, kStackedRows>, 2> values{};
+    StackedText name, code, clock, latest;
+    if (lot != 0) {
+        const std::int32_t reference = stock.m_lPrevClose;
+        const std::uint16_t market = stock.m_ciStockCode.m_cCodeType;
+        const std::int32_t unit = QMBCMsgWnd::GetStockPriceUnit(market);
+        const std::int16_t decimals = QMBCMsgWnd::GetStockPriceDecimal(&stock.m_ciStockCode, 0);
+        const auto figure = [=, this](std::int32_t number) -> StackedText {
+            return [=, this](int x, int y, int show) {
+                return m_pMsgWnd->DrawText(pDC, number, reference, unit, decimals, x, y, -1, {0, show});
+            };
+        };
+        values[0][0] = figure(m_pValues[1]);
+        values[1][0] = figure(m_pValues[2]);
+        values[0][1] = figure(m_pValues[3]);
+        values[1][1] = figure(reference);
+        if (const std::optional<StripChange> change = stripChange(m_pValues[0], reference)) {
+            values[0][2] = plain(change->text, change->colour);
+        } else {
+            values[0][2] = [=, this](int x, int y, int show) {
+                return m_pMsgWnd->DrawTextString(pDC, kTraceBottomBoxEmptyText, x, y, -1, 0, show, 0, 0, 0);
+            };
+        }
+        if (const std::optional<StripRatio> ratio = stripRatio(*m_pMsgWnd, stock, lot)) {
+            values[1][2] = [=, this](int x, int y, int show) {
+                return m_pMsgWnd->DrawText(pDC, ratio->value, 0, ratio->unit, 2, x, y, -1, {0, show});
+            };
+        } else {
+            values[1][2] = [=, this](int x, int y, int show) {
+                return m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x, y, -1, {0, show});
+            };
+        }
+        const QMBCHqDataBuffer stockName = GetStockInfoName(stock);
+        if (!stockName.IsEmpty()) {
+            name = plain(std::string(QMBBufferText(stockName)),
+                         static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_nReportName)));
+            code = plain(std::string(QMBBufferText(GetCodeInfoCode(stock.m_ciStockCode))),
+                         static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clTotalHand)));
+        }
+        QMBCFenShiObj* page = m_pMsgWnd->GetFenShiObj();
+        const auto* chart = page ? dynamic_cast<const QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
+        if (const std::string time = chart ? chart->GetNewTime() : std::string(); !time.empty())
+            clock = plain(time, kBottomBoxPureWhite);
+        latest = [=, this](int x, int y, int show) {
+            return m_pMsgWnd->DrawText(pDC, m_pValues[0], reference, unit, decimals, x, y, -1, {0, show}, 0,
+                                       show ? m_MaiMaiPrice.get() : nullptr);
+        };
+    }
+
+    const auto width = [](const StackedText& text) { return text ? text(0, 0, 0) : 0; };
+    struct Column {
+        int label = 0, value = 0;
+    };
+    // Measured in the font made current.
+    const auto columns = [&] {
+        std::array<Column, 2> out{};
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < kStackedRows; ++r) {
+                out[c].label = std::max(out[c].label, pDC->GetTextExtent(kLabels[c][r]).cx);
+                out[c].value = std::max(out[c].value, width(values[c][r]));
+            }
+        return out;
+    };
+    const auto blockWidth = [](const std::array<Column, 2>& c) {
+        return c[0].label + c[0].value + kStackedColumnGap + c[1].label + c[1].value;
+    };
+    const int left = L + kStackedMargin;
+    const auto roomLeft = [&](const std::array<Column, 2>& c) {
+        return right - kStackedMargin - blockWidth(c) - kStackedColumnGap - left;
+    };
+    const auto bottomRowWidth = [&] {
+        const int a = width(code), b = width(clock);
+        return a + b + (a > 0 && b > 0 ? kStackedCodeGap : 0);
+    };
+
+    // The largest figures' font in which the block and the name column fit.
+    int size = kStackedFontLargest;
+    std::array<Column, 2> laid{};
+    for (;; --size) {
+        pDC->SelectObjectFont(stackedFont(base, size));
+        laid = columns();
+        const int room = roomLeft(laid);
+        if (size == kStackedFontSmallest || (room >= width(name) && room >= bottomRowWidth())) break;
+    }
+    const std::shared_ptr<QMBCMacFont> figures = pDC->m_pFont;
+    const int room = roomLeft(laid);
+    const double rowHeight = static_cast<double>(bottom - T) / kStackedRows;
+    const auto rowY = [&](int row) {
+        const int line = pDC->m_pFont && pDC->m_pFont->m_hFont ? pDC->m_pFont->GetFontHeight() : 0;
+        return static_cast<int>(T + rowHeight * row + (rowHeight - line) / 2);
+    };
+
+    const int blockLeft = right - kStackedMargin - blockWidth(laid);
+    for (int c = 0; c < 2; ++c) {
+        const int x = c == 0 ? blockLeft : blockLeft + laid[0].label + laid[0].value + kStackedColumnGap;
+        for (int r = 0; r < kStackedRows; ++r) {
+            const int y = rowY(r);
+            label(kLabels[c][r])(x, y, 1);
+            // Figures end at their column's right edge.
+            if (values[c][r]) values[c][r](x + laid[c].label + laid[c].value - width(values[c][r]), y, 1);
+        }
+    }
+    if (lot == 0) return;
+
+    if (name) name(left, rowY(0), 1);
+    int x = left;
+    if (code) x += code(x, rowY(2), 1) + kStackedCodeGap;
+    if (clock) clock(x, rowY(2), 1);
+    for (int priceSize = kStackedPriceLargest; priceSize >= size; --priceSize) {
+        pDC->SelectObjectFont(priceSize == size ? figures : stackedFont(base, priceSize));
+        if (priceSize == size || width(latest) <= room) break;
+    }
+    latest(left, rowY(1), 1);
 }
 
 int QMBCTraceBottomBox::OnLButtonDblClk(std::uint32_t nFlags, QMBCOrvPoint point) {

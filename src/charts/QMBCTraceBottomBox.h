@@ -39,6 +39,14 @@ public:
     // in which all of its texts fit.
     void DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int right, int bottom, int nXGrid, int nYGrid,
                      std::int32_t LineCol);
+    // A strip too narrow for the layout's columns at a readable size (the
+    // quote tab's, 240 points wide), high enough for three rows of the
+    // smallest stacked font, stacks its texts in three rows instead:
+    // the name, the latest price and the code with the time at the left,
+    // and at the right two columns of labelled figures, high, open and
+    // change over low, previous close and volume ratio, each label with its
+    // figure right-aligned; in the largest fonts in which all fit.
+    void DrawStackedBox(QMBCOrvCDC* pDC, int right, int bottom);
     // Offered by the window only outside the history time-share display.
     int OnLButtonDblClk(std::uint32_t nFlags, QMBCOrvPoint point) override;
     // 1 after posting the flagged record whose rectangle holds the point (edges included).

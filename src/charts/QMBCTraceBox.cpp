@@ -2,6 +2,7 @@
 
 #include "charts/QMBCDrawBase.h"
 #include "core/QMBCDisStyleObj.h"
+#include "core/QMBCMacFont.h"
 #include "core/QMBCOrvCDC.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
@@ -16,6 +17,8 @@ constexpr std::int32_t kMaskNoPlusZero = 17;  // no "+", an empty value is " 0"
 constexpr std::int32_t kMaskZero = 16;        // an empty value is " 0"
 constexpr std::int32_t kMaskPercent = 4;
 constexpr std::uint32_t kPlainWhite = 0xFFFFFF;
+// The line steps down to no smaller a font than this to end inside its box.
+constexpr int kSmallestLineFont = 10;
 
 std::int32_t clamped(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min() + 1,
@@ -44,10 +47,31 @@ void QMBCTraceBox::Draw(QMBCOrvCDC* pDC) {
         if (price && price->IsStockType(0)) items = 6;
     }
     const std::int32_t grid = StyleColour(&QMBCDisStyleObj::m_GridColor);
-    if (m_nMode != 0)
-        DrawGridBoxEx(pDC, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 1, items, grid);
-    else
-        DrawGridBox(pDC, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 1, items, grid);
+    const auto line = [&](QMBCOrvCDC* dc) {
+        if (m_nMode != 0)
+            DrawGridBoxEx(dc, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 1, items, grid);
+        else
+            DrawGridBox(dc, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 1, items, grid);
+        return m_x + m_nPrevWidth - kItemGap;
+    };
+    // A line that would run past the box's right edge (a date and four
+    // five-digit prices in a narrow K-line panel) is drawn in the largest
+    // smaller font in which it ends inside.
+    const std::shared_ptr<QMBCMacFont> previous = pDC->m_pFont;
+    if (previous && previous->m_hFont) {
+        QMBCOrvCDC measure;
+        measure.m_hDC = nullptr;
+        measure.m_pFont = previous;
+        for (int size = previous->GetFontWidth() - 1; line(&measure) > m_DrawRect.right && size >= kSmallestLineFont;
+             --size) {
+            std::shared_ptr<QMBCMacFont> smaller = previous->CreateCopyFont(nullptr, size);
+            if (!smaller || !smaller->m_hFont) break;
+            measure.m_pFont = std::move(smaller);
+        }
+        pDC->SelectObjectFont(measure.m_pFont);
+    }
+    line(pDC);
+    if (previous) pDC->SelectObjectFont(previous);
 }
 
 void QMBCTraceBox::takeReference(std::int32_t lReference) {

@@ -18,6 +18,7 @@
 #include "shell/QMBUIBaseInfoView.h"
 #include "shell/QMBUIBaseMessage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -286,14 +287,14 @@ void QMBUIMutilHQViews::LoadPageInfo(CGRect rect) {
         m_titleView->setUserInteractionEnabled(false);
         addSubview(m_titleView);
 
-        m_name = New<platform::UILabel>(CGRectMake(10, 0, 210, kTitleHeight));
+        m_name = New<platform::UILabel>(CGRectMake(10 + m_nameInset, 0, 210, kTitleHeight));
         m_name->setFont(platform::UIFont::systemFontOfSize(26));
         m_name->setTextAlignment(platform::UITextAlignment::Left);
         m_name->setAdjustsFontSizeToFitWidth(true);
         m_name->setTextColor(rgbOf(0xFFBD42));
         m_name->setBackgroundColor(UIColor::clearColor());
         m_titleView->addSubview(m_name);
-        m_code = New<platform::UILabel>(CGRectMake(108, 0, 100, kTitleHeight));
+        m_code = New<platform::UILabel>(CGRectMake(108 + m_nameInset, 0, 100, kTitleHeight));
         m_code->setFont(platform::UIFont::systemFontOfSize(18));
         m_code->setTextAlignment(platform::UITextAlignment::Center);
         m_code->setAdjustsFontSizeToFitWidth(true);
@@ -395,6 +396,14 @@ void QMBUIMutilHQViews::ResetButtonList(CGRect rect) {
 void QMBUIMutilHQViews::ChangeShowButton() {
     m_nShowButton += m_nMaxShowCount;
     ResetButtonList(frame());
+}
+
+void QMBUIMutilHQViews::setNameInset(double inset) {
+    inset = std::max(0.0, inset);
+    if (inset == m_nameInset) return;
+    m_nameInset = inset;
+    if (m_name) m_name->setFrame(CGRectMake(10 + inset, 0, 210, kTitleHeight));
+    if (m_code) m_code->setFrame(CGRectMake(108 + inset, 0, 100, kTitleHeight));
 }
 
 void QMBUIMutilHQViews::SetStock(const StockUserInfo* pStock, bool bRequestData) {

@@ -122,6 +122,10 @@ public:
     platform::UILabel* lblName() const { return m_name.get(); }
     platform::UILabel* lblCode() const { return m_code.get(); }
     platform::UIView* titleView() const { return m_titleView.get(); }
+    // The width of what the page lays over this view's left edge (a left
+    // menu's toggle band): the name and code labels start that much further
+    // right, clear of it.
+    void setNameInset(double inset);
 
     QMBUIMutilHQViewsDelegate* m_pDelegate = nullptr;
     std::uint8_t m_bShowLastChart = 0;
@@ -139,6 +143,7 @@ private:
     std::shared_ptr<platform::UIView> m_titleView;
     std::shared_ptr<platform::UIImageView> m_titleBack;
     std::shared_ptr<platform::UILabel> m_name, m_code;
+    double m_nameInset = 0;
     std::shared_ptr<platform::UIButton> m_more;
     // Slot k: the touch followed (by its id) and the title it drags.
     std::array<int, kSlots> m_touchIds{};

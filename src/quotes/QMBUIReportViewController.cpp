@@ -192,7 +192,15 @@ void QMBUIReportViewController::layoutChildren() {
     // The chart area (its title strip and charts) takes the bottom of the centre.
     const double gridHeight = m_hq ? std::max(0.0, area.size.height - kChartAreaHeight) : area.size.height;
     m_grid->setFrame(CGRectMake(0, 0, area.size.width, gridHeight));
-    if (m_hq) m_hq->setFrame(CGRectMake(0, gridHeight, area.size.width, kChartAreaHeight));
+    if (m_hq) {
+        m_hq->setFrame(CGRectMake(0, gridHeight, area.size.width, kChartAreaHeight));
+        // The left menu's toggle band lies over the centre's left edge, at
+        // the height of the charts' title: the stock's name starts clear of it.
+        double band = 0;
+        if (const QMBUIBaseLeftView* panel = m_pLeftBaseView(); panel && !panel->isHidden() && panel->HasHideControl())
+            band = CGRectGetMaxX(panel->convertRectToView(panel->bounds(), centre)) - m_hq->frame().origin.x;
+        m_hq->setNameInset(band);
+    }
     PlaceLoadingOverlay();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -623,10 +624,8 @@ TEST_F(QuotePanelTest, AShortStripUsesTheTextHeightLessOne) {
 }
 
 TEST_F(QuotePanelTest, NoTextOfTheStripRunsIntoTheNextOnItsRow) {
-    // The strip under a wide chart, the narrow one beside the main quote
-    // tab's panel, where the columns are only a few characters wide, and the
-    // single-stock page's header, with figures of five digits before the
-    // point and a fall to the limit.
+    // The strip under a wide chart and the single-stock page's header, with
+    // figures of five digits before the point and a fall to the limit.
     const HSStockRealTime plain = paneltest::stockRecord();
     HSStockRealTime fiveDigits = shareOf(10139270, 12345600, 90000000.0f);
     fiveDigits.m_lMaxPrice = 10185930;
@@ -641,8 +640,6 @@ TEST_F(QuotePanelTest, NoTextOfTheStripRunsIntoTheNextOnItsRow) {
         HSStockRealTime record;
     } cases[] = {
         {"wide", QMBCOrvRectMake(0, 400, 800, 500), 7230, plain},
-        {"narrow", QMBCOrvRectMake(0, 400, 240, 445), 7230, plain},
-        {"narrow, five digits", QMBCOrvRectMake(0, 400, 240, 445), 9800000, fiveDigits},
         {"page header, five digits", QMBCOrvRectMake(0, 0, 804, 100), 9800000, fiveDigits},
         {"page header, limit fall", QMBCOrvRectMake(0, 0, 804, 100), 9800000, limitFall},
     };
@@ -690,7 +687,6 @@ TEST_F(QuotePanelTest, TheStripNarrowsTheFontOfAGroupOnlyWhenOneOfItsTextsWouldN
         bool narrowerPrice, narrowerFigures;
     } cases[] = {
         {"wide", QMBCOrvRectMake(0, 400, 800, 500), 7230, paneltest::stockRecord(), false, false},
-        {"narrow", QMBCOrvRectMake(0, 400, 240, 445), 7230, paneltest::stockRecord(), false, false},
         {"page header, five digits", QMBCOrvRectMake(0, 0, 804, 100), 9800000, fiveDigits, true, true},
     };
     for (const auto& c : cases) {
@@ -723,6 +719,94 @@ TEST_F(QuotePanelTest, TheStripNarrowsTheFontOfAGroupOnlyWhenOneOfItsTextsWouldN
             }
         }
         EXPECT_EQ(figures.size(), 1u) << c.what << ": the six figures in one font\n" << dc.all();
+    }
+}
+
+// A strip whose columns would give its texts only a few pixels (the quote
+// tab's, 240 points wide beside the chart) stacks them in three rows: the
+// name, the latest price and the code with the time at the left; high,
+// open and change over low, previous close and volume ratio at the right,
+// each figure right-aligned under its column. Every text in a font of at
+// least 11 pixels (12 where all fit), the price larger, none running into
+// another or past the strip; the price stays the clickable record.
+TEST_F(QuotePanelTest, ANarrowStripStacksItsTextsInThreeReadableRows) {
+    const auto lineHeight = [](int size) {
+        RecordingCDC dc;
+        dc.SelectObjectFont(dc.m_pFont->CreateCopyFont(nullptr, size));
+        return dc.GetFontSize().cy;
+    };
+    HSStockRealTime fiveDigits = shareOf(10139270, 12345600, 90000000.0f);
+    fiveDigits.m_lMaxPrice = 10185930;
+    fiveDigits.m_lMinPrice = 9414070;
+    const struct {
+        const char* what;
+        QMBCOrvRect rect;
+        std::int32_t prevClose;
+        HSStockRealTime record;
+        const char* name;
+        int smallestFont;  // the labels are drawn in this font or a larger one
+    } cases[] = {
+        {"quote tab", QMBCOrvRectMake(784, 0, 1024, 55), 7230, paneltest::stockRecord(), "浦发银行", 14},
+        {"quote tab, five digits", QMBCOrvRectMake(784, 0, 1024, 55), 9800000, fiveDigits, "浦发银行", 12},
+        {"lower, five digits, a long name", QMBCOrvRectMake(0, 400, 240, 445), 9800000, fiveDigits, "示例科技股份", 11},
+    };
+    const std::set<std::string> labels = {"最高 ", "开盘 ", "涨幅 ", "最低 ", "昨收 ", "量比 "};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StockUserInfo share = mkttest::stock(0x1101, "600000", c.prevClose);
+        SetStockInfoName(std::string(c.name), &share);
+        share.m_l5DayVol = 90000;
+        PanelWindow w(share, 5, QMBCOrvRectMake(0, 0, 800, 500));
+        w.setRecord(c.record);
+        w.setOther(120, 500, 6000000, 5000000);
+        w.strip->SetSize(c.rect);
+        RecordingCDC dc;
+        w.strip->Draw(&dc);
+        ASSERT_EQ(dc.texts.size(), 15u) << "six labels, six figures, the name, the code and the price (no minutes, no time)\n"
+                                        << dc.all();
+        const double row = (c.rect.bottom - c.rect.top) / 3.0;
+        std::array<std::vector<RecordingCDC::Text>, 3> rows;
+        const RecordingCDC::Text* price = nullptr;
+        std::set<int> labelHeights;
+        for (const RecordingCDC::Text& t : dc.texts) {
+            const double middle = t.y + t.height / 2.0 - c.rect.top;
+            ASSERT_GE(middle, 0) << t.text;
+            ASSERT_LT(middle, 3 * row) << t.text;
+            rows[static_cast<std::size_t>(middle / row)].push_back(t);
+            EXPECT_GE(t.height, lineHeight(11)) << "\"" << t.text << "\" readable";
+            if (labels.count(t.text)) labelHeights.insert(t.height);
+            if (t.x == c.rect.left + 4 && !price && t.text != c.name && t.text != "600000") price = &t;
+        }
+        ASSERT_EQ(labelHeights.size(), 1u) << "the labels in one font";
+        EXPECT_GE(*labelHeights.begin(), lineHeight(c.smallestFont));
+        ASSERT_TRUE(price) << dc.all();
+        EXPECT_GT(price->height, *labelHeights.begin()) << "the price, larger: \"" << price->text << "\"";
+        const std::vector<std::string> firstTexts[3] = {{c.name, "最高 ", "最低 "}, {price->text, "开盘 ", "昨收 "},
+                                                        {"600000", "涨幅 ", "量比 "}};
+        for (std::size_t r = 0; r < 3; ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            auto& texts = rows[r];
+            std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+            ASSERT_GE(texts.size(), 5u) << dc.all();
+            for (const std::string& first : firstTexts[r])
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == first; }))
+                    << first;
+            EXPECT_GE(texts.front().x, c.rect.left);
+            for (std::size_t i = 1; i < texts.size(); ++i)
+                EXPECT_GE(texts[i].x, texts[i - 1].x + texts[i - 1].width)
+                    << "\"" << texts[i].text << "\" over \"" << texts[i - 1].text << "\"";
+            EXPECT_LE(texts.back().x + texts.back().width, c.rect.right) << texts.back().text;
+        }
+        // The labels of a column stand one under the other.
+        const auto xOf = [&](const char* label) { return paneltest::pointOf(paneltest::lineOf(dc, label)).x; };
+        EXPECT_EQ(xOf("最高 "), xOf("开盘 "));
+        EXPECT_EQ(xOf("最高 "), xOf("涨幅 "));
+        EXPECT_EQ(xOf("最低 "), xOf("昨收 "));
+        EXPECT_EQ(xOf("最低 "), xOf("量比 "));
+        const QMBCOrvRect clickable = w.strip->m_MaiMaiPrice->m_rcPrice;
+        EXPECT_EQ(w.strip->m_MaiMaiPrice->m_cFlag, 1);
+        EXPECT_EQ(clickable.left, price->x) << "the price's rectangle for a double tap";
+        EXPECT_GT(clickable.right, clickable.left);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using charttest::ChartHome;
+using charttest::RecordingCDC;
 using klinetest::KLineWindow;
 using klinetest::series;
 
@@ -53,6 +54,104 @@ TEST(TechAnalysisLayoutTest, PlainLayoutOfSixHundredByFiveHundred) {
     EXPECT_EQ(w.page->m_rcDrawLeft, QMBCOrvRectMake(0, 475, 60, 500));
     EXPECT_EQ(w.page->m_rcDrawRight, QMBCOrvRectMake(540, 475, 600, 500));
     EXPECT_TRUE(w.page->m_pTechAnaObj->IsShow());
+}
+
+// The K-line pane's and the indicator pane's legends share their rows with
+// the period and indicator name labels at the right (plain layout): each
+// legend ends before its label, also after the lower indicator changes
+// before any bar came. The split layout keeps its labels below the panes.
+TEST(TechAnalysisLayoutTest, TheLegendsEndBeforeTheLabelsThatShareTheirRows) {
+    ChartHome home;
+    Font15 font;
+    struct Case {
+        const char* what;
+        std::int16_t mode;
+        int klineRight, techRight;
+    };
+    // Split: the window has no indicator pane.
+    const Case cases[] = {{"plain", 0, 540 - 4, 540 - 4}, {"split", 8, 600, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KLineWindow w(mkttest::stock(0x1101, "600000", 10000), c.mode);
+        w.page->SetSize(QMBCOrvRectMake(0, 0, 600, 500));
+        ASSERT_TRUE(w.page->m_pKLineObj);
+        EXPECT_EQ(w.page->m_pKLineObj->m_rectValue.right, c.klineRight);
+        ASSERT_EQ(w.page->m_pTechAnaObj != nullptr, c.techRight != 0);
+        if (c.techRight) {
+            EXPECT_EQ(w.page->m_pTechAnaObj->m_rectValue.right, c.techRight);
+            ASSERT_EQ(w.page->SetTechAnaObj(1677), 1);
+            EXPECT_EQ(w.page->m_pTechAnaObj->m_rectValue.right, c.techRight) << "after another indicator";
+        }
+    }
+}
+
+// In a panel a third of the window wide (the rankings' and the index list's
+// K-line), with prices of four digits and two decimals: the volume legend
+// stops before the "指 标" label, leaving out what would run under it, and
+// the cursor line (date, open, high, low, close) ends inside the panel in
+// the largest font it fits, the window's own where there is room.
+TEST(TechAnalysisLayoutTest, ANarrowPanelKeepsItsHeaderAndLegendsClearOfItsEdgeAndLabels) {
+    ChartHome home;
+    std::vector<StockCompDayDataEx> bars = series(120);
+    for (StockCompDayDataEx& b : bars) {
+        b.m_lOpenPrice *= 305, b.m_lMaxPrice *= 305, b.m_lMinPrice *= 305, b.m_lClosePrice *= 305;
+        b.m_lTotal *= 400;
+    }
+    struct Case {
+        const char* what;
+        int width;
+        bool smallerHeader;
+    };
+    const Case cases[] = {{"a whole window", 800, false}, {"a third of the window", 341, true}};
+    const QMBCHqDataBufferArray_Kpe* param = g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KLineWindow w(mkttest::stock(0x1100, "1A0001", 3050000), 0, QMBCOrvRectMake(0, 0, c.width, 275));
+        w.request();
+        w.answer(bars);
+        const QMBCOrvRect k = w.page->m_pKLineObj->GetDrawRect();
+        w.page->MouseDown(0, QMBCOrvPoint{w.page->m_pKLineObj->GetDataPos(w.page->m_pKLineObj->GetLastPoint() - 1), k.top + 20});
+        ASSERT_TRUE(w.page->m_bDrawCurLine);
+        RecordingCDC dc;
+        dc.m_pFont = QMBCOrvCDC::initWithFontName(param ? param->GetCommFontName() : nullptr,
+                                                  param ? param->GetCommFontSize() : 0)
+                         ->m_pFont;
+        const int windowFont = dc.GetFontSize().cy;
+        w.window.Draw(&dc, w.window.GetRect(), nullptr);
+
+        // The cursor line: in the box's row, from the date to the close.
+        const QMBCOrvRect box = w.box()->GetRect();
+        std::vector<RecordingCDC::Text> header;
+        for (const RecordingCDC::Text& t : dc.texts)
+            if (t.y >= box.top && t.y < box.bottom) header.push_back(t);
+        ASSERT_GE(header.size(), 9u) << dc.all();
+        EXPECT_EQ(header[7].text, "收") << dc.all();
+        const RecordingCDC::Text& close = header.back();
+        EXPECT_LE(close.x + close.width, box.right) << "\"" << close.text << "\" ends inside the panel";
+        for (const RecordingCDC::Text& t : header) {
+            if (c.smallerHeader) {
+                EXPECT_LT(t.height, windowFont) << t.text;
+            } else {
+                EXPECT_EQ(t.height, windowFont) << t.text;
+            }
+        }
+
+        // The legends: none runs into the label beside it.
+        const QMBCOrvRect zb = w.page->m_rcDrawZb, zq = w.page->m_rcDrawZq;
+        int volumeTexts = 0;
+        for (const RecordingCDC::Text& t : dc.texts) {
+            const bool techRow = t.y >= zb.top && t.y < zb.bottom && t.text != "指 标";
+            const bool klineRow = t.y >= zq.top && t.y < zq.bottom && t.y > box.bottom && t.text != w.page->m_strPKLineName;
+            if (techRow) {
+                ++volumeTexts;
+                EXPECT_LE(t.x + t.width, zb.left) << "\"" << t.text << "\" under the indicator label";
+            }
+            if (klineRow) {
+                EXPECT_LE(t.x + t.width, zq.left) << "\"" << t.text << "\" under the period label";
+            }
+        }
+        EXPECT_GE(volumeTexts, 2) << "the volume legend drawn\n" << dc.all();
+    }
 }
 
 TEST(TechAnalysisLayoutTest, HorizontalLayoutGivesTheLowerPaneAFifth) {

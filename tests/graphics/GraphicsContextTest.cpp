@@ -1,4 +1,5 @@
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/DrawnText.h"
 #include "platform/graphics/QtGraphics.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -952,4 +953,78 @@ TEST(GraphicsContextTest, TallStrokesPaintTheSamePixelsAsTheAntialiasedStrokeOfT
         EXPECT_NE(drawn.pixel(static_cast<int>(c.x * c.scale), static_cast<int>(60 * c.scale / 2)), qRgb(40, 60, 80))
             << "the stroke is there";
     }
+}
+
+// While the drawn-text checks record, each text run of a view's paint is
+// kept with the ink of its glyphs, what of it was drawn, its clip and its
+// size, and each opaque picture or fill as a cover; a new paint of the view
+// replaces its entries; nothing is kept outside a recording, outside a
+// paint, or for ink the mode does not put down.
+TEST(GraphicsContextTest, ARecordingKeepsTheTextsAndCoversOfEachViewsLastPaint) {
+    using platform::DrawnText;
+    const platform::UIFont font = platform::UIFont::boldSystemFontOfSize(14);
+    const QFontMetricsF metrics(font.impl().font);
+    const auto ink = [&](const QString& text, double x, double top) {
+        const QRectF r = metrics.tightBoundingRect(text).translated(x, top + font.ascender());
+        return CGRectMake(r.x(), r.y(), r.width(), r.height());
+    };
+    QImage image = blackImage(300, 100);
+    const int viewA = 0, viewB = 0;
+    {
+        CGContext outside(image);
+        outside.drawText("unrecorded", CGPointMake(0, 0), font);
+    }
+    const platform::DrawnTextRecording recording;
+    {
+        CGContext notPainting(image);
+        notPainting.drawText("no view", CGPointMake(0, 0), font);
+    }
+    EXPECT_TRUE(recording.entries().empty()) << "outside a recording or a paint";
+    const auto paint = [&](const void* owner, const std::function<void(CGContext&)>& draw) {
+        const platform::drawntext::PaintScope scope(owner);
+        CGContext ctx(image);
+        draw(ctx);
+    };
+    paint(&viewA, [&](CGContext& c) {
+        c.drawText("收3050.12", CGPointMake(10, 5), font);
+        c.saveGState();
+        c.clipToRect(CGRectMake(0, 0, 60, 40));
+        c.drawTextInRect("综合排名 沪深A股", CGRectMake(10, 30, 70, 20), font, platform::UILineBreakMode::WordWrap,
+                         platform::UITextAlignment::Left);
+        c.restoreGState();
+        c.setTextDrawingMode(platform::CGTextDrawingMode::Invisible);
+        c.drawText("unseen", CGPointMake(10, 60), font);
+        c.setTextDrawingMode(platform::CGTextDrawingMode::Fill);
+        c.setFillColor(CGColor{0, 0, 0, 0.3f});
+        c.fillRect(CGRectMake(0, 0, 300, 100));
+        c.setFillColor(kRed);
+        c.fillRect(CGRectMake(200, 10, 40, 20));
+        c.drawImage(CGRectMake(250, 60, 30, 30), *platform::graphics::makeImage(blackImage(3, 3)));
+    });
+    paint(&viewB, [&](CGContext& c) { c.drawText("量比", CGPointMake(0, 0), platform::UIFont::systemFontOfSize(7)); });
+
+    const std::vector<DrawnText> a = recording.entriesOf(&viewA);
+    ASSERT_EQ(a.size(), 4u) << "two texts, an opaque fill and a picture";
+    EXPECT_EQ(a[0].kind, DrawnText::Kind::Text);
+    EXPECT_EQ(a[0].text, "收3050.12");
+    EXPECT_EQ(a[0].shown, "收3050.12");
+    EXPECT_EQ(a[0].rect, ink("收3050.12", 10, 5));
+    EXPECT_FALSE(a[0].roomLimited);
+    EXPECT_EQ(a[0].pixelSize, 14);
+    EXPECT_EQ(a[1].text, "综合排名 沪深A股");
+    EXPECT_EQ(a[1].shown, "综合排名 ") << "the second line falls below the box";
+    EXPECT_TRUE(a[1].roomLimited);
+    EXPECT_EQ(a[1].room, CGRectMake(0, 0, 60, 40));
+    EXPECT_EQ(a[2].kind, DrawnText::Kind::Cover);
+    EXPECT_EQ(a[2].rect, CGRectMake(200, 10, 40, 20));
+    EXPECT_EQ(a[3].kind, DrawnText::Kind::Cover);
+    EXPECT_EQ(a[3].rect, CGRectMake(250, 60, 30, 30));
+    const std::vector<DrawnText> b = recording.entriesOf(&viewB);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].pixelSize, 7);
+
+    paint(&viewA, [&](CGContext& c) { c.drawText("3050", CGPointMake(0, 0), font); });
+    ASSERT_EQ(recording.entriesOf(&viewA).size(), 1u) << "the new paint's alone";
+    EXPECT_EQ(recording.entriesOf(&viewA)[0].text, "3050");
+    EXPECT_EQ(recording.entriesOf(&viewB).size(), 1u);
 }

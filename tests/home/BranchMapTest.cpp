@@ -608,3 +608,31 @@ TEST_F(BranchMapTest, OperationsNoControlCalls) {
     EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, "31.2284,121.4782",
                                                                  std::nullopt, std::nullopt}));
 }
+
+// Shown on a page shorter than the map's rectangle (the home page's map
+// reaches 755 points down, the page ends at the tab bar, 706), the map ends
+// where the page does, so that its bottom edge with the longitude labels
+// and the scale is seen; on a page with room it keeps its rectangle.
+TEST_F(BranchMapTest, ShownTheMapEndsWhereItsPageDoes) {
+    struct Case {
+        double pageHeight;
+        const char* frame;
+        const char* map;
+    };
+    const Case cases[] = {
+        {706, "0,100 1024x606", "199,0 825x606"},
+        {768, "0,100 1024x655", "199,0 825x655"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageHeight);
+        auto page = platform::New<platform::UIView>(CGRectMake(0, 0, 1024, c.pageHeight));
+        window->addSubview(page);
+        auto shown = MakeZjyybSubView(page.get(), &host);
+        shown->setFrame(CGRectMake(0, 100, 1024, 655));
+        ShowZjyybSubView(*shown);
+        EXPECT_EQ(testsupport::rectText(shown->frame()), c.frame);
+        EXPECT_EQ(testsupport::rectText(shown->mapView->frame()), c.map);
+        shown->removeFromSuperview();
+        page->removeFromSuperview();
+    }
+}

@@ -214,6 +214,38 @@ TEST_F(MutilHQViewsTest, LayoutsAt1024And600AndUnder300) {
     }
 }
 
+// The name and code labels stand where the title row puts them, or as far
+// further right as the page lays something over the view's left edge (a
+// left menu's toggle band), which they then clear; set before or after the
+// labels are made, and back.
+TEST_F(MutilHQViewsTest, TheNameAndCodeClearWhatThePageLaysOverTheLeftEdge) {
+    struct Case {
+        double inset;
+        bool beforeLayout;
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {0, false, "10,0 210x65", "108,0 100x65"},
+        {30, false, "40,0 210x65", "138,0 100x65"},
+        {30, true, "40,0 210x65", "138,0 100x65"},
+        {-5, false, "10,0 210x65", "108,0 100x65"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inset << (c.beforeLayout ? " before the layout" : ""));
+        if (view) view->removeFromSuperview();
+        view = platform::New<QMBUIMutilHQViews>(CGRectMake(0, 0, 1024, 340));
+        if (c.beforeLayout) view->setNameInset(c.inset);
+        window->addSubview(view);
+        view->setFrame(CGRectMake(0, 0, 1024, 340));
+        if (!c.beforeLayout) view->setNameInset(c.inset);
+        EXPECT_EQ(testsupport::rectText(view->lblName()->frame()), c.name);
+        EXPECT_EQ(testsupport::rectText(view->lblCode()->frame()), c.code);
+    }
+    view->setNameInset(0);
+    EXPECT_EQ(testsupport::rectText(view->lblName()->frame()), "10,0 210x65") << "back";
+}
+
 TEST_F(MutilHQViewsTest, TheMoreButtonPagesTheTitleGroups) {
     make(600);
     auto shownGroups = [&] {

@@ -186,3 +186,47 @@ TEST(MapCalloutTest, TheTextsRoomHoldsTheirWidthWhereverThePinFalls) {
     EXPECT_EQ(widest.box.size.width, 420);
     EXPECT_TRUE(CGRectContainsRect(widest.box, widest.text));
 }
+
+// The grid's degree labels stay whole inside the map: a longitude too near
+// the right edge is labelled left of its line, a latitude too near the top
+// below its line, and where meridians stand closer than their labels are
+// wide (away from the equator) a label that would meet the one before is
+// left out. The map where it starts without a position (0°, 0°, one degree)
+// at 825 × 655 puts its 0.6° meridian 20 points from the right edge; the
+// second region puts the 0.4° parallel 3 points under the top.
+TEST_F(MapViewTest, TheGridsLabelsStayWholeInsideTheMap) {
+    struct Case {
+        const char* name;
+        CGSize size;
+        bool setRegion;
+        platform::MKCoordinateRegion region;
+        int labels;  // latitudes and longitudes; 0: at least 4
+    };
+    const Case cases[] = {
+        {"where it starts, without a position", CGSizeMake(825, 655), false, {}, 5 + 7},
+        {"a parallel just under the top", CGSizeMake(825, 606), true,
+         platform::MKCoordinateRegionMake({-0.095, 0.0}, platform::MKCoordinateSpanMake(1.0, 1.0)), 5 + 7},
+        {"a branch's street, at 31°", CGSizeMake(825, 606), true,
+         platform::MKCoordinateRegionMake({31.2304, 121.4737}, platform::MKCoordinateSpanMake(0.05, 0.05)), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shown = platform::New<MKMapView>(CGRectMake(0, 0, c.size.width, c.size.height));
+        window->addSubview(shown);
+        if (c.setRegion) shown->setRegion(c.region, false);
+        const CGRect edges = shown->convertRectToView(shown->bounds(), nullptr);
+        const std::vector<uitest::ShownDrawing> texts = uitest::drawnTexts(shown.get());
+        int degrees = 0;
+        for (const uitest::ShownDrawing& t : texts) {
+            EXPECT_TRUE(uitest::insideWithSlack(edges, t.rect)) << "\"" << t.drawn.text << "\" at " << testsupport::rectText(t.rect);
+            if (t.drawn.text.find("°") != std::string::npos) ++degrees;
+        }
+        if (c.labels) {
+            EXPECT_EQ(degrees, c.labels);
+        } else {
+            EXPECT_GE(degrees, 4);
+        }
+        EXPECT_EQ(uitest::cutLabels(shown.get()), std::vector<std::string>{});
+        shown->removeFromSuperview();
+    }
+}

@@ -52,7 +52,18 @@ std::shared_ptr<ZjyybSubView> MakeZjyybSubView(platform::UIView* parent, ZjyybSu
 }
 
 void ShowZjyybSubView(ZjyybSubView& view) {
-    if (platform::UIView* parent = view.superview()) parent->bringSubviewToFront(&view);
+    if (platform::UIView* parent = view.superview()) {
+        parent->bringSubviewToFront(&view);
+        // The map ends where its page does: below it (where the tab bar
+        // stands) its bottom edge, with the longitude labels and the scale,
+        // would not be seen.
+        CGRect frame = view.frame();
+        const double room = parent->bounds().size.height - frame.origin.y;
+        if (room > 0 && frame.size.height > room) {
+            frame.size.height = room;
+            view.setFrame(frame);
+        }
+    }
     view.setHidden(false);
     view.UpdateGPS();
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics/CGContext.h"
 
+#include "platform/graphics/DrawnText.h"
 #include "platform/graphics/QtGraphics.h"
 #include "platform/graphics/UIImage.h"
 
@@ -36,6 +37,8 @@ constexpr double kPiecesMinWidths = 16.0;
 constexpr double kWidthTolerance = 1e-6;
 // Lines that overhang the text rectangle by less than this still count as inside.
 constexpr double kLineFitTolerance = 0.01;
+// Paint at least this opaque hides the text under it.
+constexpr double kHidingOpacity = 0.5;
 
 struct GState {
     CGColor stroke{0, 0, 0, 1};
@@ -493,6 +496,17 @@ struct CGContext::Impl {
         prepare();
         p.setFillRule(rule);
         painter().fillPath(p, QBrush(graphics::toQColor(state.fill)));
+        if (hides(state.fill.alpha)) graphics::recordCover(painter(), p.boundingRect());
+    }
+
+    // Whether paint of that opacity hides what lies under it, for the
+    // drawn-text checks.
+    bool hides(double opacity) const {
+        return drawntext::recording() && opacity * state.alpha >= kHidingOpacity && state.blend == CGBlendMode::Normal;
+    }
+    // Whether the text mode puts the glyphs on the page.
+    bool showsText() const {
+        return state.textMode != CGTextDrawingMode::Invisible && state.textMode != CGTextDrawingMode::Clip;
     }
 
     // shaped: the text already shaped in that very font, else none.
@@ -720,6 +734,7 @@ void CGContext::fillRect(CGRect rect) {
     if (plain) painter.setRenderHint(QPainter::Antialiasing, false);
     fillBanded(painter, r, colour);
     if (plain) painter.setRenderHint(QPainter::Antialiasing, true);
+    if (m_impl->hides(m_impl->state.fill.alpha)) graphics::recordCover(painter, r);
     m_impl->clearPath();
 }
 
@@ -839,8 +854,11 @@ CGTextDrawingMode CGContext::textDrawingMode() const { return m_impl->state.text
 CGSize CGContext::drawText(std::string_view text, CGPoint point, const UIFont& font) {
     const CGSize size = font.sizeWithText(text);
     const QString run = graphics::toQString(text);
-    m_impl->drawRun(run, QPointF(point.x, point.y + font.ascender()), font.impl().font,
-                    &graphics::shapedText(run, font.impl().font));
+    const QPointF baseline(point.x, point.y + font.ascender());
+    m_impl->drawRun(run, baseline, font.impl().font, &graphics::shapedText(run, font.impl().font));
+    if (drawntext::recording() && m_impl->showsText() && !run.isEmpty())
+        graphics::recordTextRun(m_impl->painter(), text, run, graphics::textInk(run, font.impl().font, baseline),
+                                font.impl().font);
     return size;
 }
 
@@ -852,6 +870,9 @@ CGSize CGContext::drawTextInRect(std::string_view text, CGRect rect, const UIFon
     const double lineHeight = font.lineHeight();
     double widest = 0;
     double height = 0;
+    const bool recording = drawntext::recording() && m_impl->showsText();
+    QString shown;
+    QRectF ink;
     for (size_t i = 0; i < lines.size(); ++i) {
         const double top = box.top() + lineHeight * static_cast<double>(i);
         if (i > 0 && top + lineHeight > box.bottom() + kLineFitTolerance) break;
@@ -859,10 +880,17 @@ CGSize CGContext::drawTextInRect(std::string_view text, CGRect rect, const UIFon
         double x = box.left();
         if (alignment == UITextAlignment::Center) x += (box.width() - line.width) / 2.0;
         if (alignment == UITextAlignment::Right) x += box.width() - line.width;
-        m_impl->drawRun(line.shaped.text(), QPointF(x, top + font.ascender()), font.impl().font, &line.shaped);
+        const QPointF baseline(x, top + font.ascender());
+        m_impl->drawRun(line.shaped.text(), baseline, font.impl().font, &line.shaped);
+        if (recording) {
+            shown += line.shaped.text();
+            ink = ink.united(graphics::textInk(line.shaped.text(), font.impl().font, baseline));
+        }
         widest = std::max(widest, line.width);
         height += lineHeight;
     }
+    if (recording && !shown.isEmpty())
+        graphics::recordTextRun(m_impl->painter(), text, shown, ink, font.impl().font);
     return CGSizeMake(widest, height);
 }
 
@@ -880,6 +908,9 @@ void CGContext::showText(std::string_view bytes) {
     if (m_impl->state.charSpacing != 0) qfont.setLetterSpacing(QFont::AbsoluteSpacing, m_impl->state.charSpacing);
     const QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     m_impl->drawRun(text, m_impl->textPosition, qfont);
+    if (drawntext::recording() && m_impl->showsText() && !text.isEmpty())
+        graphics::recordTextRun(m_impl->painter(), text.toStdString(), text,
+                                graphics::textInk(text, qfont, m_impl->textPosition), qfont);
     m_impl->textPosition.rx() += QFontMetricsF(qfont).horizontalAdvance(text);
 }
 
@@ -893,6 +924,7 @@ void CGContext::drawImage(CGRect rect, const UIImage& image) {
     QPainter& painter = m_impl->painter();
     const QImage& picture = image.impl().image;
     const QRectF box = toQRect(rect);
+    if (m_impl->hides(1.0) && !picture.isNull()) graphics::recordCover(painter, box);
     const QRectF onDevice = painter.deviceTransform().mapRect(box);
     const bool plain = painter.deviceTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1.0 &&
                        painter.compositionMode() == QPainter::CompositionMode_SourceOver;

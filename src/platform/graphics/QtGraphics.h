@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
 #include <QStaticText>
 #include <QString>
 
@@ -18,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QPainter;
 
 namespace platform {
 
@@ -61,6 +65,16 @@ const QStaticText& shapedText(const QString& text, const QFont& font);
 
 // An image object over a copy of the given pixels.
 std::shared_ptr<UIImage> makeImage(const QImage& image);
+
+// For the drawn-text checks (DrawnText.h), while they record; each maps its
+// rectangles through the painter's transform. The ink of a text drawn in the
+// font with its baseline at the point; a text run, the whole text asked for
+// and what of it was drawn (lines that fell off or a shortened line leave
+// out), with the painter's clip as its room; a picture or fill over the area.
+QRectF textInk(const QString& text, const QFont& font, QPointF baseline);
+void recordTextRun(const QPainter& painter, std::string_view whole, const QString& shown, const QRectF& ink,
+                   const QFont& font);
+void recordCover(const QPainter& painter, const QRectF& area);
 
 }  // namespace graphics
 }  // namespace platform

@@ -34,6 +34,8 @@ constexpr double kGridTargetPoints = 120.0;
 constexpr double kMetresPerDegree = 111'195.0;
 // Clear of a panel overlapping the map's left edge.
 constexpr double kScaleLeft = 40.0;
+// Between a grid line and its label.
+constexpr double kLabelGap = 3.0;
 
 double cosineOf(double latitude) {
     return std::max(kMinimumCosine, std::cos(latitude * std::numbers::pi / 180.0));
@@ -55,6 +57,23 @@ double niceStep(double wanted) {
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * power >= wanted) return m * power;
     return 10.0 * power;
+}
+
+// Text drawn with its baseline at the point, as the drawn-text checks see it.
+void drawMapText(QPainter& painter, QPointF baseline, const QString& text) {
+    painter.drawText(baseline, text);
+    graphics::recordTextRun(painter, text.toStdString(), text, graphics::textInk(text, painter.font(), baseline),
+                            painter.font());
+}
+
+// The text shortened to the box's width, left-aligned and centred in its height.
+void drawMapTextInBox(QPainter& painter, const QRectF& box, const QString& text) {
+    const QFontMetricsF metrics(painter.font());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QPointF baseline(box.left(), box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent());
+    graphics::recordTextRun(painter, text.toStdString(), shown, graphics::textInk(shown, painter.font(), baseline),
+                            painter.font());
 }
 
 }  // namespace
@@ -340,21 +359,35 @@ void MKMapView::paintWidget(QPainter& painter) {
     painter.setPen(QPen(QColor(212, 206, 192), 1));
     const double south = m_center.latitude - shown.span.latitudeDelta / 2;
     const double west = m_center.longitude - shown.span.longitudeDelta / 2;
+    const QFontMetricsF labelMetrics(small);
     for (double lat = std::ceil(south / step) * step; lat <= south + shown.span.latitudeDelta; lat += step) {
         const double y = pointFor(CLLocationCoordinate2D{lat, m_center.longitude}).y;
         painter.setPen(QPen(QColor(212, 206, 192), 1));
         painter.drawLine(QPointF(0, y), QPointF(size.width, y));
         painter.setPen(QColor(150, 144, 130));
-        // At the right edge: a panel may lie over the map's left edge.
+        // At the right edge: a panel may lie over the map's left edge. Above
+        // its line, below it where the map's top would cut it.
         const QString label = QString::number(lat, 'f', step < 1 ? 4 : 0) + QStringLiteral("°");
-        painter.drawText(QPointF(size.width - QFontMetricsF(small).horizontalAdvance(label) - 4, y - 3), label);
+        const double baseline = y - kLabelGap - labelMetrics.ascent() < 0 ? y + kLabelGap + labelMetrics.ascent() : y - kLabelGap;
+        drawMapText(painter, QPointF(size.width - labelMetrics.horizontalAdvance(label) - 4, baseline), label);
     }
+    // Where the next longitude label may begin: meridians stand closer than
+    // parallels away from the equator, and their labels must not meet.
+    double freeFrom = 0;
     for (double lon = std::ceil(west / step) * step; lon <= west + shown.span.longitudeDelta; lon += step) {
         const double x = pointFor(CLLocationCoordinate2D{m_center.latitude, lon}).x;
         painter.setPen(QPen(QColor(212, 206, 192), 1));
         painter.drawLine(QPointF(x, 0), QPointF(x, size.height));
         painter.setPen(QColor(150, 144, 130));
-        painter.drawText(QPointF(x + 3, size.height - 4), QString::number(lon, 'f', step < 1 ? 4 : 0) + QStringLiteral("°"));
+        // Right of its line, left of it where the map's right edge would cut
+        // it; a line with room on neither side goes without.
+        const QString label = QString::number(lon, 'f', step < 1 ? 4 : 0) + QStringLiteral("°");
+        const double width = labelMetrics.horizontalAdvance(label);
+        double left = x + kLabelGap;
+        if (left + width > size.width) left = x - kLabelGap - width;
+        if (left < freeFrom) continue;
+        drawMapText(painter, QPointF(left, size.height - 4), label);
+        freeFrom = left + width + kLabelGap;
     }
 
     // A scale of round metres at the bottom left.
@@ -364,8 +397,8 @@ void MKMapView::paintWidget(QPainter& painter) {
     const QPointF barStart(kScaleLeft, size.height - 22);
     painter.setPen(QPen(QColor(80, 80, 80), 2));
     painter.drawLine(barStart, barStart + QPointF(barPoints, 0));
-    painter.drawText(barStart + QPointF(0, -5), barMetres >= 1000 ? QString::number(barMetres / 1000) + " km"
-                                                                  : QString::number(barMetres) + " m");
+    drawMapText(painter, barStart + QPointF(0, -5), barMetres >= 1000 ? QString::number(barMetres / 1000) + " km"
+                                                                      : QString::number(barMetres) + " m");
 
     // The user location under the pins.
     if (m_showsUserLocation && m_userLocation->m_location) {
@@ -434,12 +467,10 @@ void MKMapView::paintWidget(QPainter& painter) {
         const double textRoom = layout.text.size.width;
         painter.setPen(QColor(30, 30, 30));
         painter.setFont(titleFont);
-        painter.drawText(QRectF(x, box.top() + 6, textRoom, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(titleFont).elidedText(titleText, Qt::ElideRight, textRoom));
+        drawMapTextInBox(painter, QRectF(x, box.top() + 6, textRoom, 20), titleText);
         painter.setPen(QColor(90, 90, 90));
         painter.setFont(subtitleFont);
-        painter.drawText(QRectF(x, box.top() + 27, textRoom, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(subtitleFont).elidedText(subtitleText, Qt::ElideRight, textRoom));
+        drawMapTextInBox(painter, QRectF(x, box.top() + 27, textRoom, 18), subtitleText);
     }
     painter.restore();
 }

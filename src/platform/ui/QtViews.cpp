@@ -1,5 +1,6 @@
 #include "platform/ui/QtViews.h"
 
+#include "platform/graphics/DrawnText.h"
 #include "platform/ui/UIWindow.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ ViewWidget::~ViewWidget() = default;
 
 void ViewWidget::paintEvent(QPaintEvent* event) {
     if (!m_view) return;
+    const drawntext::PaintScope drawn(m_view);
     {
         QPainter painter(this);
         m_view->paintWidget(painter);

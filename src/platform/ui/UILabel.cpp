@@ -1,5 +1,7 @@
 #include "platform/ui/UILabel.h"
 
+#include "platform/graphics/DrawnText.h"
+#include "platform/graphics/QtGraphics.h"
 #include "platform/ui/QtViews.h"
 
 #include <QFontMetricsF>
@@ -107,6 +109,8 @@ void drawText(QPainter& painter, const std::string& text, const TextStyle& style
     painter.setFont(font);
     const double total = laid.lines.size() * laid.lineHeight;
     double top = rect.origin.y + (rect.size.height - total) / 2;
+    QString shown;
+    QRectF ink;
     for (const QString& line : laid.lines) {
         const double w = metrics.horizontalAdvance(line);
         double x = rect.origin.x;
@@ -119,8 +123,13 @@ void drawText(QPainter& painter, const std::string& text, const TextStyle& style
         }
         painter.setPen(graphics::toQColor(style.color.cgColor()));
         painter.drawText(QPointF(x, baseline), line);
+        if (drawntext::recording()) {
+            shown += line;
+            ink = ink.united(graphics::textInk(line, font, QPointF(x, baseline)));
+        }
         top += laid.lineHeight;
     }
+    if (!shown.isEmpty()) graphics::recordTextRun(painter, text, shown, ink, font);
     painter.restore();
 }
 
