@@ -874,6 +874,29 @@ TEST_F(ConfirmedRequestsTest, TheLoginIsCheckedAtYesAndAtTheHandOver) {
     }
 }
 
+// A new connection forced over the one a request went on (the server
+// settings, the speed test): what went on the old one is given up at once,
+// by its name, not at its answer's limit; its late answer cannot come there.
+TEST_F(ConfirmedRequestsTest, AForcedNewConnectionEndsWhatWentOnTheOneItReplacesAtOnce) {
+    QMBCCommDataManager manager;
+    ProbeScreen screen;
+    screen.owner.Connect(manager);
+    ASSERT_NO_FATAL_FAILURE(connecting(comm, manager));
+    sendsNow(manager);
+    ASSERT_TRUE(screen.AskNow(kA));
+    answer(0);
+    ASSERT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{screen.Sent(kA)});
+    EXPECT_EQ(screen.owner.dispatcher.passed, std::vector<bool>{true});
+    said();
+    manager.InitSession(true);
+    EXPECT_EQ(said(), std::vector<std::string>{namedWord(kA, "结果未知")});
+    EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
+    EXPECT_EQ(QMBConfirmedRequests::LateAnswersAwaited(), 0u);
+    EXPECT_EQ(screen.owner.ended, 1);
+    loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+    EXPECT_TRUE(said().empty()) << "said once";
+}
+
 // A report of another attempt than the one a request waits or went on (a
 // late report of the connection before, a connection of another page) ends
 // nothing of it: it is neither dropped nor given up, and nothing is said.
