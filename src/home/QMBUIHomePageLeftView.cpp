@@ -11,6 +11,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
+#include "home/CustomerInfoWords.h"
 #include "home/QMBIMPopMsgDialog.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
@@ -166,6 +167,10 @@ void QMBUIHomePageLeftView::dealPrivilegeReply(const QMBCJyDataParse& parse) {
             reloadLeftViewData();
         }
     }
+    afterRights();
+}
+
+void QMBUIHomePageLeftView::afterRights() {
     if (!g_bIsLoginNotTrade && QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK)) {
         OnRequestChiCang();
         platform::Weak<QMBUIHomePageLeftView> self(this);
@@ -197,13 +202,20 @@ int QMBUIHomePageLeftView::GetPrivelegeDataArray(std::vector<std::string>& array
     return 1;
 }
 
-void QMBUIHomePageLeftView::resolvedWhenReloadFailed(const std::string&, const QMBCJyDataParse& parse) {
+void QMBUIHomePageLeftView::resolvedWhenReloadFailed(const std::string& message, const QMBCJyDataParse& parse) {
     ++loadTimes;
     if (loadTimes > 1) {
         OnRecvDataState();
         loadTimes = 0;
-        // Given up: the centre still starts.
-        OnReturnHomePage();
+        if (!parse.IsAction(kRightsAction)) {
+            // Given up: the centre still starts.
+            OnReturnHomePage();
+            return;
+        }
+        // The customer hears once why the panel stays as it was; the held
+        // stocks and the news windows do not wait on the refusal.
+        OrvMsgBox(CustomerInfoRefusedText(message).c_str());
+        afterRights();
         return;
     }
     if (parse.IsAction(kRightsAction))
