@@ -432,3 +432,12 @@ void QMBHomepageInfoContentDialog::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile
     m_downloadFile->AddAndRemoveComm(false);
     StopProcessBar();
 }
+
+void QMBHomepageInfoContentDialog::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    // Alerts lie under the dialogs' mask: the empty viewer goes first.
+    auto keep = shared_from_this();
+    leaveDispatchers();
+    m_downloadFile->AddAndRemoveComm(false);
+    dismissAnimated(false);
+    warningMessage(why.empty() ? std::string(kNoInfoMessage) : why);
+}

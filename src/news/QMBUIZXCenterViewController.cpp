@@ -692,6 +692,11 @@ void QMBUIZXCenterViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*
     downloadFile->AddAndRemoveComm(false);
 }
 
+void QMBUIZXCenterViewController::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    StopProcessBar();
+    OrvMsgBox(why.empty() ? kNoInfoMessage : why.c_str());
+}
+
 void QMBUIZXCenterViewController::BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile*, QMBCHqDataBuffer* content,
                                                               QMBCHqDataBuffer* fileType) {
     if (reflushType != kReflushContent || centernum != 1) return;

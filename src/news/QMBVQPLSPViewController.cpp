@@ -426,6 +426,10 @@ void QMBVQPLSPViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) {
     StopProcessBar();
 }
 
+void QMBVQPLSPViewController::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    warningMessage(why.empty() ? std::string(QMBUIVQPLSPRightView::kLoadFailedMessage) : why);
+}
+
 void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileData, const QMBCHqDataBuffer* type) {
     if (!spIsVideoType(type)) {
         warningMessage(kNotVideoMessage);

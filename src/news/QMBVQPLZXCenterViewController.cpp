@@ -656,6 +656,10 @@ void QMBVQPLZXCenterViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFil
     StopProcessBar();
 }
 
+void QMBVQPLZXCenterViewController::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    warningMessage(why.empty() ? std::string(kDownloadFailedMessage) : why);
+}
+
 void QMBVQPLZXCenterViewController::OpenSearchStock() {
     std::shared_ptr<UIViewController> query = MakeNamedShellPage(pagename::kStockQuery);
     if (!query) return;

@@ -178,13 +178,6 @@ TEST_F(HomeWindowsLoopbackTest, RefusedCustomerInformationIsSaidOnceAVisitAndThe
         {"no message, next visit", "", kCustomerInfoFailed, 2},
         {"a good answer", nullptr, nullptr, 1},
     };
-    // Besides the quote connection's start-up box and its failure, which this
-    // server without a quote side brings in its own time.
-    const auto homeAlerts = [&] {
-        std::vector<std::string> out = alertMessages();
-        std::erase_if(out, [](const std::string& m) { return m == "正在请求数据..." || m == "获取初始化数据失败!"; });
-        return out;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         alerts.clear();
@@ -209,7 +202,7 @@ TEST_F(HomeWindowsLoopbackTest, RefusedCustomerInformationIsSaidOnceAVisitAndThe
             0.1, 100));
         // The chat timer and the column window's delay have run out.
         loop->advance(QMBUIHomePageLeftView::kChatRestartSeconds + 1);
-        EXPECT_EQ(homeAlerts(), c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        EXPECT_EQ(pageAlerts(), c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
         EXPECT_EQ(count(customer::kCustomerInfo) - rightsBefore, c.asked);
         EXPECT_EQ(RecordFieldText(loginData.heldStocks), demoHeldStocks());
         const auto sent = newsRequests();
