@@ -15,7 +15,6 @@
 #include "home/QMBIMPopMsgDialog.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
-#include "platform/ConsoleLog.h"
 #include "platform/Paths.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -149,7 +148,7 @@ void QMBUIHomePageLeftView::dealPrivilegeReply(const QMBCJyDataParse& parse) {
     GetPrivelegeDataArray(cells, &parse);
     if (cells.size() > kRightsRowMinCells) {
         if (cells[0].empty() && cells[1].empty()) {
-            platform::ConsoleLog(kRightsNotLoaded);
+            QMBCMacFilePath::WriteLog(kRightsNotLoaded);
         } else {
             if (!g_dataDictionary) g_dataDictionary = std::make_unique<std::map<std::string, std::string>>();
             auto& dict = *g_dataDictionary;

@@ -17,6 +17,7 @@
 #include "shell/VQRmnLeftMenuProfile.h"
 #include "testserver/KessBackOffice.h"
 #include "../ui/UITestSupport.h"
+#include "support/DebugLogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -195,6 +196,7 @@ TEST_F(SelfOpenPagesTest, TheMenuHoldsTheBackOfficesPagesAndTheLoginShowsAtFirst
 }
 
 TEST_F(SelfOpenPagesTest, OrderPageBeforeLoginShowsTheLoginAndAfterItTheOrders) {
+    testsupport::ScopedDebugLog debugLog;
     choose(1003);
     EXPECT_EQ(page->preSelectMenuID, 1002);
     ASSERT_TRUE(shown<VQUISelfOpenOperatorLogin>());
@@ -219,6 +221,7 @@ TEST_F(SelfOpenPagesTest, OrderPageBeforeLoginShowsTheLoginAndAfterItTheOrders) 
     EXPECT_NE(shownText.find("<ORDER_ID>20131105000012</ORDER_ID>"), std::string::npos);
     EXPECT_EQ(shownText.find("><"), std::string::npos) << "one element per line";
     for (const auto& line : console) EXPECT_EQ(line.find("123456"), std::string::npos) << line;
+    EXPECT_FALSE(debugLog.mentions("123456"));
 }
 
 TEST_F(SelfOpenPagesTest, EachQuerySendsItsOperationAsTheLoggedInOperator) {
