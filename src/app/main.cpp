@@ -3,6 +3,7 @@
 #include "charts/ChartObjects.h"
 #include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
 #include "home/fundshop/FundSaleViewController.h"
@@ -56,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -166,6 +168,9 @@ std::unique_ptr<FirstPaintReport> firstPaintReport() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Qt's notes for developers go where the program's own do: to the debug
+    // log, which writes only while "DebugInfo" is on.
+    platform::RouteQtDeveloperNotes([](std::string_view note) { QMBCMacFilePath::WriteLog(std::string(note)); });
     // Web views need these before the application object exists; their
     // OpenGL starts with the first of them.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -264,6 +269,9 @@ int main(int argc, char** argv) {
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
     }
+    // The debug log goes with the process-wide objects: Qt keeps its own
+    // handling of what it says from here on.
+    platform::RouteQtDeveloperNotes({});
     // The process-wide objects go now, in their order, on the run loop they
     // were made on; left to the exit they would go in no defined order.
     ResetGlobalObjects();

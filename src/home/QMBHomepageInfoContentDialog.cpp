@@ -17,7 +17,6 @@
 #include "home/VQUIWebHomeView.h"
 #include "news/QMBZXArticlePage.h"
 #include "platform/AtomicFile.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -31,7 +30,6 @@
 #include <string_view>
 #include <system_error>
 
-using platform::ConsoleLog;
 using platform::MsgParam;
 using platform::NSURLRequest;
 using platform::New;
@@ -199,7 +197,7 @@ void QMBHomepageInfoContentDialog::LoadURLRequest(const std::string& text, const
     if (sameNoCase(type, kFileType)) {
         const std::optional<std::string> file = pageFolderFile(text);
         if (!file) {
-            ConsoleLog("viewer: a file outside the page folder is not shown");
+            QMBCMacFilePath::WriteLog("viewer: a file outside the page folder is not shown");
             return;
         }
         m_webInfoView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(*file)));
@@ -207,7 +205,7 @@ void QMBHomepageInfoContentDialog::LoadURLRequest(const std::string& text, const
         return;
     }
     if (!UIWebView::isWebAddress(text) || text.rfind("http", 0) != 0) {
-        ConsoleLog("viewer: not a web address");
+        QMBCMacFilePath::WriteLog("viewer: not a web address");
         return;
     }
     m_webInfoView->loadRequest(NSURLRequest::requestWithURL(text));
@@ -348,7 +346,7 @@ void QMBHomepageInfoContentDialog::GetDataArray(QMBImforItemArray& list, const Q
 void QMBHomepageInfoContentDialog::reloadZXInfo(const QMBImforItemArray& list, int index, bool) {
     m_infoBase = std::make_unique<QMBCInfoBase>();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size() || !list[static_cast<std::size_t>(index)]) {
-        ConsoleLog("viewer: the list has no item " + std::to_string(index));
+        QMBCMacFilePath::WriteLog("viewer: the list has no item " + std::to_string(index));
         return;
     }
     const QMBImforItem* item = list[static_cast<std::size_t>(index)].get();
@@ -387,7 +385,7 @@ void QMBHomepageInfoContentDialog::OnLoadFileInWebView(UIWebView* webView, const
         std::filesystem::create_directories(bufferString(GetTemporaryDirectory()), error);
         // Owner-only from its first byte.
         if (!writeFileAtomically(path, bytes)) {
-            ConsoleLog("viewer: the file could not be written");
+            QMBCMacFilePath::WriteLog("viewer: the file could not be written");
             return;
         }
         m_wroteTempFile = true;
@@ -431,4 +429,13 @@ void QMBHomepageInfoContentDialog::BQNSBaseDownLoadFileContent(QMBNSBaseDownLoad
 void QMBHomepageInfoContentDialog::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) {
     m_downloadFile->AddAndRemoveComm(false);
     StopProcessBar();
+}
+
+void QMBHomepageInfoContentDialog::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    // Alerts lie under the dialogs' mask: the empty viewer goes first.
+    auto keep = shared_from_this();
+    leaveDispatchers();
+    m_downloadFile->AddAndRemoveComm(false);
+    dismissAnimated(false);
+    warningMessage(why.empty() ? std::string(kNoInfoMessage) : why);
 }

@@ -96,6 +96,9 @@ public:
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile* pDown, QMBCHqDataBuffer* content,
                                      QMBCHqDataBuffer* fileType) override;
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile* pDown) override;
+    // The viewer has nothing to show: it goes, and the server's reason (or
+    // kNoInfoMessage) is said where the customer sees it.
+    void BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile* pDown, const std::string& why) override;
 
     QMBCInfoBase* m_pInfoBase() const { return m_infoBase.get(); }
     const std::string& title() const { return m_title; }

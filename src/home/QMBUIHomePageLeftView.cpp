@@ -11,10 +11,10 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
+#include "home/CustomerInfoWords.h"
 #include "home/QMBIMPopMsgDialog.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
-#include "platform/ConsoleLog.h"
 #include "platform/Paths.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -148,7 +148,7 @@ void QMBUIHomePageLeftView::dealPrivilegeReply(const QMBCJyDataParse& parse) {
     GetPrivelegeDataArray(cells, &parse);
     if (cells.size() > kRightsRowMinCells) {
         if (cells[0].empty() && cells[1].empty()) {
-            platform::ConsoleLog(kRightsNotLoaded);
+            QMBCMacFilePath::WriteLog(kRightsNotLoaded);
         } else {
             if (!g_dataDictionary) g_dataDictionary = std::make_unique<std::map<std::string, std::string>>();
             auto& dict = *g_dataDictionary;
@@ -166,6 +166,10 @@ void QMBUIHomePageLeftView::dealPrivilegeReply(const QMBCJyDataParse& parse) {
             reloadLeftViewData();
         }
     }
+    afterRights();
+}
+
+void QMBUIHomePageLeftView::afterRights() {
     if (!g_bIsLoginNotTrade && QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK)) {
         OnRequestChiCang();
         platform::Weak<QMBUIHomePageLeftView> self(this);
@@ -197,13 +201,20 @@ int QMBUIHomePageLeftView::GetPrivelegeDataArray(std::vector<std::string>& array
     return 1;
 }
 
-void QMBUIHomePageLeftView::resolvedWhenReloadFailed(const std::string&, const QMBCJyDataParse& parse) {
+void QMBUIHomePageLeftView::resolvedWhenReloadFailed(const std::string& message, const QMBCJyDataParse& parse) {
     ++loadTimes;
     if (loadTimes > 1) {
         OnRecvDataState();
         loadTimes = 0;
-        // Given up: the centre still starts.
-        OnReturnHomePage();
+        if (!parse.IsAction(kRightsAction)) {
+            // Given up: the centre still starts.
+            OnReturnHomePage();
+            return;
+        }
+        // The customer hears once why the panel stays as it was; the held
+        // stocks and the news windows do not wait on the refusal.
+        OrvMsgBox(CustomerInfoRefusedText(message).c_str());
+        afterRights();
         return;
     }
     if (parse.IsAction(kRightsAction))

@@ -22,9 +22,11 @@
 // once (the rights request is sent again; a failed held-stock query lets
 // the controller go on without held stocks); a second failure in a row
 // gives up and still tells the controller, and every good reply resets the
-// count. A held-stock reply without its code column alerts and goes on
-// without held stocks. A failed reply changes neither the rights map nor
-// heldStocks.
+// count. Rights refused twice say the server's message (or the home pages'
+// default word) once and go on as after a rights reply: the held stocks are
+// still asked for, so the news windows fill on the rights already known.
+// A held-stock reply without its code column alerts and goes on without
+// held stocks. A failed reply changes neither the rights map nor heldStocks.
 #include "chat/QMBUIIMShowTips.h"
 #include "comm/InfoRequestRecords.h"
 #include "platform/RunLoop.h"
@@ -131,5 +133,8 @@ private:
     void layoutViews();
     platform::Timer m_chatTimer;
     void dealPrivilegeReply(const QMBCJyDataParse& parse);
+    // What follows the rights answer, or their refusal: the held stocks and
+    // the chat timer with a stock trade login, else the controller at once.
+    void afterRights();
     void dealHeldStockReply(const QMBCJyDataParse& parse);
 };

@@ -18,7 +18,6 @@
 #include "news/QMBImforItem.h"
 #include "news/QMBInfoPrivilegeData.h"
 #include "home/ordercenter/VQPLUserInfo.h"
-#include "platform/ConsoleLog.h"
 #include "platform/Paths.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
@@ -639,7 +638,7 @@ void QMBUIHomePageViewController::QuitZjyyb(ZjyybSubView* map) {
     }
     std::error_code error;
     if (std::filesystem::remove(platform::Paths::documents() + "/" + kCachedBranchFile, error))
-        platform::ConsoleLog(kCachedBranchFileDeleted);
+        QMBCMacFilePath::WriteLog(kCachedBranchFileDeleted);
 }
 
 void QMBUIHomePageViewController::ShowNoRightsDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record,

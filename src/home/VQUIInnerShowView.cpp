@@ -1,8 +1,8 @@
 #include "home/VQUIInnerShowView.h"
 
+#include "core/QMBCMacFilePath.h"
 #include "home/VQUIWebHomeView.h"
 #include "home/webbridge/VQUIWebInnerView.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <system_error>
 
-using platform::ConsoleLog;
 using platform::NSURLRequest;
 using platform::New;
 using platform::UIButton;
@@ -107,7 +106,7 @@ bool VQUIInnerShowView::LoadURLRequest(const std::string& address, const std::st
     const std::optional<std::string> url =
         overlayLower(type) == "file" ? PageFolderFileURL(address) : WebURL(address);
     if (!url) {
-        ConsoleLog("the overlay refused a page address");
+        QMBCMacFilePath::WriteLog("the overlay refused a page address");
         return false;
     }
     removeAllSubView();

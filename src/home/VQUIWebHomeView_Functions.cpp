@@ -1,5 +1,6 @@
 // The web home view as a page view: the overlay, the pushes into the page,
 // the home page's bridge functions and the menu sites they open.
+#include "core/QMBCMacFilePath.h"
 #include "home/VQUIWebHomeView.h"
 
 #include "chat/QMBIMLoginAndUserInfoData.h"
@@ -19,7 +20,6 @@
 #include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
-#include "platform/ConsoleLog.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/ShellGlobals.h"
 
@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <set>
 
-using platform::ConsoleLog;
 using platform::New;
 using platform::UINavigationController;
 using platform::UIWebView;
@@ -332,7 +331,7 @@ void VQUIWebHomeView::OpenNewWebView(const std::string& address, const std::stri
     if (webHomeLower(type) == kTypeFile) {
         const std::optional<std::string> path = PageFolderPath(address);
         if (!path) {
-            ConsoleLog("a page outside the page folder was refused");
+            QMBCMacFilePath::WriteLog("a page outside the page folder was refused");
             return;
         }
         target = *path;

@@ -10,6 +10,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
+#include "home/CustomerInfoWords.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/ui/UINavigationController.h"
@@ -154,7 +155,7 @@ void VQWebHomeViewController::resolvedWhenReloadFailed(const std::string& messag
         }
         // The customer is told once why the page shows no customer data;
         // none of an earlier answer stays, and the held stocks still come.
-        OrvMsgBox(message.empty() ? kCustomerInfoFailed : message.c_str());
+        OrvMsgBox(CustomerInfoRefusedText(message).c_str());
         if (webHomeView) webHomeView->loginInfoString.clear();
         afterRights();
         return;

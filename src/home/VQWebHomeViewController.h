@@ -33,8 +33,6 @@ class VQWebHomeViewController : public QMBUIBaseIPadViewController, public VQWeb
 public:
     static constexpr double kChatRestartSeconds = 4.0;
     static constexpr const char* kHeldStockFailed = "获取用户股票代码失败!";
-    // Said when the customer information is refused twice without a message.
-    static constexpr const char* kCustomerInfoFailed = "暂时无法获取您的客户资料，请稍后再试。";
 
     VQWebHomeViewController();
     ~VQWebHomeViewController() override;

@@ -1,10 +1,10 @@
 // The jump from a home-page menu entry into the news-centre tab.
+#include "core/QMBCMacFilePath.h"
 #include "news/QMBJumpToZXZhongXin.h"
 
 #include "platform/ui/OrvMsgBox.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBVQPLZXCenterViewController.h"
-#include "platform/ConsoleLog.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
 #include "shell/ShellGlobals.h"
@@ -25,7 +25,7 @@ bool QMBJumpToZXZhongXin::getMenuSite(const std::string& firstSite, const std::s
 bool QMBJumpToZXZhongXin::getZiXunVC() {
     VantleAppDelegate* app = g_pAppDelegate.get();
     if (!app || !app->rootTabBarController) {
-        platform::ConsoleLog(kNoRootTabBarLine);
+        QMBCMacFilePath::WriteLog(kNoRootTabBarLine);
         return false;
     }
     const auto& tabs = app->rootTabBarController->viewControllers();
@@ -41,7 +41,7 @@ bool QMBJumpToZXZhongXin::jumpToZiXunZhongXin(const std::string& firstSite, cons
                                               std::int32_t nOther) {
     if (!getMenuSite(firstSite, secondSite, nOther)) return true;
     if (!getZiXunVC()) {
-        platform::ConsoleLog(kNoNewsTabLine);
+        QMBCMacFilePath::WriteLog(kNoNewsTabLine);
         return false;
     }
     platform::UIViewController* tab = pNewControl.get();

@@ -80,7 +80,7 @@ public:
     // kNoRightMessage, centerMenuSite "0", false. Otherwise keeps both sites.
     bool getMenuSite(const std::string& firstSite, const std::string& secondSite, std::int32_t nOther);
     // Finds the tab titled kNewsTabTitle on the root tab bar (nIndex,
-    // pNewControl); false without one, with a console line when there is no
+    // pNewControl); false without one, with a debug-log line when there is no
     // root tab bar.
     bool getZiXunVC();
     // The whole jump; true also when the rights refused it (the alert said

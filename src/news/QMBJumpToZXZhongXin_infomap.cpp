@@ -52,7 +52,7 @@ void ResetZXMapGlobals() { g_dicZXMap.reset(); }
 void QMBJumpToZXZhongXin::SetFixedZXMapRebuild(FixedZXMapRebuild rebuild) { fixedZXMapRebuild() = std::move(rebuild); }
 
 bool QMBJumpToZXZhongXin::ResetZXMap(std::string_view text) {
-    // The customer's rights: never written to the console.
+    // The customer's rights: never written to a log.
     if (text.empty()) return false;
     if (!g_dicZXMap) g_dicZXMap = std::make_unique<QMBZXMap>();
     g_dicZXMap->clear();

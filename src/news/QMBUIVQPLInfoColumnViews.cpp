@@ -1,14 +1,13 @@
 #include "news/QMBUIVQPLInfoColumnViews.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBColorFunctions.h"
 
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 
 #include <array>
 
-using platform::ConsoleLog;
 using platform::NSIndexPath;
 using platform::New;
 using platform::UIButton;
@@ -77,7 +76,7 @@ void QMBUIVQPLInfoColumnTable::initWithFrame(CGRect frame) {
 
 void QMBUIVQPLInfoColumnTable::setMyarray(const QMBImforItemArray* items, int index) {
     if (!items) {
-        ConsoleLog("news columns: no list to show");
+        QMBCMacFilePath::WriteLog("news columns: no list to show");
         return;
     }
     m_items = *items;
@@ -105,7 +104,7 @@ double QMBUIVQPLInfoColumnTable::heightForRowAtIndexPath(UITableView*, NSIndexPa
 
 int QMBUIVQPLInfoColumnTable::getSubViewIndex(CGPoint point) const {
     if (subviews().empty()) {
-        ConsoleLog("news columns: no rows to hit");
+        QMBCMacFilePath::WriteLog("news columns: no rows to hit");
         return -1;
     }
     const double height = columnRowHeight();
@@ -172,7 +171,7 @@ void QMBUIVQPLInfoColumnTable::selectAt(CGPoint point) {
     const int row = getSubViewIndex(point);
     m_selectRow = row;
     if (row < 0 || row >= static_cast<int>(m_items.size())) {
-        ConsoleLog("news columns: tap outside the rows");
+        QMBCMacFilePath::WriteLog("news columns: tap outside the rows");
         return;
     }
     reloadData();

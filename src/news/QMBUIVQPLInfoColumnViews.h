@@ -55,7 +55,7 @@ public:
     void initWithFrame(CGRect frame) override;
 
     void setMainViewContrl(QMBUIVQPLInfoDragHost* page) { mainViewContrl = page; }
-    // A nil array only writes a console line.
+    // A nil array only writes a debug-log line.
     void setMyarray(const QMBImforItemArray* items, int index);
     const QMBImforItemArray& myarray() const { return m_items; }
     void setM_preSelectRow(int row) { m_preSelectRow = row; }

@@ -1,6 +1,6 @@
 #include "news/QMBUIVQPLInfoRightView.h"
 
-#include "platform/ConsoleLog.h"
+#include "core/QMBCMacFilePath.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKitTypes.h"
 #include "shell/VQUIWebView.h"
@@ -130,7 +130,7 @@ void QMBUIVQPLInfoRightView::giveHeld() {
 
 bool QMBUIVQPLInfoRightView::shouldStartLoadWithRequest(platform::UIWebView*, const platform::NSURLRequest& request,
                                                         platform::UIWebViewNavigationType type) {
-    platform::ConsoleLog("news content: load " + request.URL);
+    QMBCMacFilePath::WriteLog("news content: load " + request.URL);
     // The page's own navigation (a link, a form, its history): what the
     // user opens there is not undone for a page asked for earlier.
     if (type != platform::UIWebViewNavigationTypeOther && m_state != ContentState::None) {
@@ -148,7 +148,7 @@ void QMBUIVQPLInfoRightView::webViewDidFinishLoad(platform::UIWebView*) {
 }
 
 void QMBUIVQPLInfoRightView::didFailLoadWithError(platform::UIWebView* webView, const platform::NSError& error) {
-    platform::ConsoleLog("news content: load failed " + std::to_string(error.code) + " " + error.localizedDescription);
+    QMBCMacFilePath::WriteLog("news content: load failed " + std::to_string(error.code) + " " + error.localizedDescription);
     if (error.code != platform::NSURLErrorCancelled) {
         if (webView) webView->stopLoading();
         // A page that cannot be shown stays failed; only one held back goes on.
@@ -165,12 +165,12 @@ void QMBUIVQPLInfoRightView::didFailLoadWithError(platform::UIWebView* webView, 
     if (m_state != ContentState::Given) return;
     // Cancelled, yet not stopped here: another load committed over it.
     if (m_retries >= kLostPageRetries) {
-        platform::ConsoleLog("news content: the page asked for was lost again; left as it is");
+        QMBCMacFilePath::WriteLog("news content: the page asked for was lost again; left as it is");
         m_state = ContentState::None;
         return;
     }
     ++m_retries;
-    platform::ConsoleLog("news content: the page asked for was lost to another load; asked for again");
+    QMBCMacFilePath::WriteLog("news content: the page asked for was lost to another load; asked for again");
     give();
 }
 

@@ -1,14 +1,13 @@
 #include "news/QMBUIVQPLSPRightView.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBColorFunctions.h"
 
 #include "platform/ui/QMBUIAlertView.h"
 #include "news/QMBVQPLSPViewController.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"
 
 #include <cmath>
 
-using platform::ConsoleLog;
 using platform::MPMovieControlStyle;
 using platform::MPMovieLoadStateUnknown;
 using platform::MPMoviePlayerController;
@@ -119,7 +118,7 @@ void QMBUIVQPLSPRightView::video_play(const std::string& address) {
         showAlert(kNoAddressMessage);
         return;
     }
-    ConsoleLog("video: playing " + address);
+    QMBCMacFilePath::WriteLog("video: playing " + address);
     playMovieAtURL(address);
 }
 
@@ -135,7 +134,7 @@ void QMBUIVQPLSPRightView::playMovieAtURL(const std::string& address) {
         });
         myPlay->prepareToPlay();
     } else {
-        ConsoleLog("video: the player reports no load state");
+        QMBCMacFilePath::WriteLog("video: the player reports no load state");
     }
     myPlay->observePlaybackFinished([self](MPMoviePlayerController* player) {
         if (auto* pane = self.get()) pane->moviePlayBackDidFinish(player);
@@ -159,7 +158,7 @@ void QMBUIVQPLSPRightView::moviePlayBackDidFinish(MPMoviePlayerController* playe
 }
 
 void QMBUIVQPLSPRightView::moviePreloadDidFinish(MPMoviePlayerController* player) {
-    ConsoleLog("video: preloaded");
+    QMBCMacFilePath::WriteLog("video: preloaded");
     if (player) player->pause();
 }
 

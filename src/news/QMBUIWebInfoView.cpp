@@ -1,11 +1,11 @@
 #include "news/QMBUIWebInfoView.h"
 
+#include "core/QMBCMacFilePath.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "news/QMBUIWebInfoViewCell.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
@@ -119,7 +119,7 @@ platform::HttpRequestId QMBUIWebInfoView::RequestURLData(const std::string& url,
             m_pending.erase(found);
             if (m_pending.empty()) OnRecvDataState();
             if (!response.ok) {
-                platform::ConsoleLog("WebInfoReq " + response.error);
+                QMBCMacFilePath::WriteLog("WebInfoReq " + response.error);
                 done(std::nullopt);
                 return;
             }

@@ -6,7 +6,7 @@
 // alert. The server's address is the bundle setting "ServerURL" of the section
 // "StockWebInfo". Fetches run on the run loop with a time-out under the
 // loading overlay; a failed one gives an empty list (or opens nothing) and a
-// console line. The stock is kept, but the addresses do not depend on it.
+// debug-log line. The stock is kept, but the addresses do not depend on it.
 #include "news/QMBWebInfoData.h"
 #include "platform/HttpClient.h"
 #include "platform/RunLoop.h"

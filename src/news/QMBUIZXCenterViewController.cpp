@@ -11,7 +11,6 @@
 #include "core/QMBTextConvert.h"
 #include "news/QMBManagerZXLoadFiles.h"
 #include "news/QMBZXArticlePage.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
@@ -23,7 +22,6 @@
 #include <algorithm>
 #include <vector>
 
-using platform::ConsoleLog;
 using platform::MsgParam;
 using platform::NSIndexPath;
 using platform::NSURLRequest;
@@ -650,7 +648,7 @@ void QMBUIZXCenterViewController::ShowURL(const QMBCHqDataBuffer* address, UIWeb
         return;
     }
     if (!isHttpAddress(text)) {
-        ConsoleLog("plain news centre: only web addresses open here");
+        QMBCMacFilePath::WriteLog("plain news centre: only web addresses open here");
         return;
     }
     webView->loadRequest(NSURLRequest::requestWithURL(std::string(text)));
@@ -692,6 +690,11 @@ void QMBUIZXCenterViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*
     downloadFile->AddAndRemoveComm(false);
 }
 
+void QMBUIZXCenterViewController::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    StopProcessBar();
+    OrvMsgBox(why.empty() ? kNoInfoMessage : why.c_str());
+}
+
 void QMBUIZXCenterViewController::BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile*, QMBCHqDataBuffer* content,
                                                               QMBCHqDataBuffer* fileType) {
     if (reflushType != kReflushContent || centernum != 1) return;
@@ -711,7 +714,7 @@ void QMBUIZXCenterViewController::OnLoadFileInWebView(UIWebView* webView, const 
                                  QMBManagerZXLoadFiles::kCachePrefix + kPdfFileName;
         if (!QMBCMacFilePath::OpenWriteFileData(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                                                 path.c_str())) {
-            ConsoleLog("plain news centre: the PDF file could not be written");
+            QMBCMacFilePath::WriteLog("plain news centre: the PDF file could not be written");
             return;
         }
         webView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(path)));

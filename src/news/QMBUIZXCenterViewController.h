@@ -93,6 +93,8 @@ public:
     // ---- files ----
     void BQNSBaseDownLoadFileBegin(QMBNSBaseDownLoadFile* pDown) override;
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile* pDown) override;
+    // The server's reason, or the page's "没有信息获取！".
+    void BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile* pDown, const std::string& why) override;
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile* pDown, QMBCHqDataBuffer* content,
                                      QMBCHqDataBuffer* fileType) override;
     // The news download folder ("Log/" of the data folder).

@@ -1,4 +1,5 @@
 #include "news/QMBVQPLSPViewController.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBColorFunctions.h"
 
 #include "comm/ConnectionReports.h"
@@ -9,12 +10,10 @@
 #include "core/QMBStringFunctions.h"
 #include "platform/ui/QMBUIAlertView.h"
 #include "platform/AtomicFile.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/SystemFunctions.h"
 
-using platform::ConsoleLog;
 using platform::MsgParam;
 using platform::New;
 using platform::RequesterKey;
@@ -312,7 +311,7 @@ void QMBVQPLSPViewController::onFirstMenuReply(const QMBCJyDataParse& reply) {
         isLoadSP = false;
         const int found = LoadSP(firstMenuArray);
         if (found < 0) {
-            ConsoleLog("video: the top menu has no entry \"视频\"");
+            QMBCMacFilePath::WriteLog("video: the top menu has no entry \"视频\"");
             return;
         }
         const QMBCHqDataBuffer menu = firstMenuArray[static_cast<std::size_t>(found)]->m_nIndex;
@@ -321,7 +320,7 @@ void QMBVQPLSPViewController::onFirstMenuReply(const QMBCJyDataParse& reply) {
         return;
     }
     if (firstMenuArray.empty()) {
-        ConsoleLog("video: no categories");
+        QMBCMacFilePath::WriteLog("video: no categories");
         if (m_leftView) m_leftView->setMyarray(&firstMenuArray, 0);
         return;
     }
@@ -342,7 +341,7 @@ void QMBVQPLSPViewController::onSecondMenuReply(const QMBCJyDataParse& reply) {
     QMBImforItem::GetDataArray(secondMenuArray, reply, m_pInfoBase.get());
     OnRecvDataState();
     if (secondMenuArray.empty()) {
-        ConsoleLog("video: no videos in the category");
+        QMBCMacFilePath::WriteLog("video: no videos in the category");
         // No videos of another category stay listed.
         if (m_centerView) m_centerView->setMyarray(&secondMenuArray, 0);
         return;
@@ -353,7 +352,7 @@ void QMBVQPLSPViewController::onSecondMenuReply(const QMBCJyDataParse& reply) {
     getViewLoadInfo(false, false, true);
     const QMBImforItem* selected = spItemAt(secondMenuArray, secondMenuSelectedRow);
     if (isShown(movedRightView) && selected && !selected->NeedDownloadFile())
-        ConsoleLog("video: the selected video names no file");
+        QMBCMacFilePath::WriteLog("video: the selected video names no file");
 }
 
 // ---- the columns ----
@@ -363,7 +362,7 @@ void QMBVQPLSPViewController::DealLeftSelectRow(QMBUIVQPLSPLeftView* view, int r
     firstMenuSelectedRow = row;
     const QMBImforItem* item = spItemAt(firstMenuArray, row);
     if (!item) {
-        ConsoleLog("video: no category at that row");
+        QMBCMacFilePath::WriteLog("video: no category at that row");
         return;
     }
     if (m_centerView) m_centerView->setM_preSelectRow(-1);
@@ -388,7 +387,7 @@ void QMBVQPLSPViewController::DealCenterViewSelectRow(QMBUIVQPLSPCenterView* vie
     secondMenuSelectedRow = row;
     const QMBImforItem* item = spItemAt(secondMenuArray, row);
     if (!item) {
-        ConsoleLog("video: no video at that row");
+        QMBCMacFilePath::WriteLog("video: no video at that row");
         return;
     }
     if (item->NeedDownloadFile()) {
@@ -407,7 +406,7 @@ void QMBVQPLSPViewController::DealCenterViewSelectRow(QMBUIVQPLSPCenterView* vie
             downloadFile->RequestFile(&item->m_nsFileName, &item->m_nsFileType);
         }
     } else {
-        ConsoleLog("video: the video names no file");
+        QMBCMacFilePath::WriteLog("video: the video names no file");
     }
     preSecondMenuSelectedRow = row;
 }
@@ -426,6 +425,10 @@ void QMBVQPLSPViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) {
     StopProcessBar();
 }
 
+void QMBVQPLSPViewController::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    warningMessage(why.empty() ? std::string(QMBUIVQPLSPRightView::kLoadFailedMessage) : why);
+}
+
 void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileData, const QMBCHqDataBuffer* type) {
     if (!spIsVideoType(type)) {
         warningMessage(kNotVideoMessage);
@@ -439,7 +442,7 @@ void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileDat
     const auto path = managerLoadFile->getLocalFileName(&asked, 0, kVideoFormat);
     const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
     if (!path || !writeFileAtomically(*path, bytes)) {
-        ConsoleLog("video: the downloaded video could not be stored");
+        QMBCMacFilePath::WriteLog("video: the downloaded video could not be stored");
         warningMessage(QMBUIVQPLSPRightView::kLoadFailedMessage);
         return;
     }

@@ -117,6 +117,8 @@ public:
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile* pDown, QMBCHqDataBuffer* content,
                                      QMBCHqDataBuffer* fileType) override;
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile* pDown) override;
+    // The server's reason, or the player's failure word.
+    void BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile* pDown, const std::string& why) override;
     void OnLoadFileInSPView(const QMBCHqDataBuffer* fileData, const QMBCHqDataBuffer* type);
 
     static QMBCHqDataBuffer GetTemporaryDirectory() { return QMBManagerZXLoadFiles::GetTemporaryDirectory(); }

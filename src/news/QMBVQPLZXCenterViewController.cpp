@@ -1,5 +1,6 @@
 #include "news/QMBVQPLZXCenterViewController.h"
 
+#include "core/QMBCMacFilePath.h"
 #include "comm/ConnectionReports.h"
 #include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -13,7 +14,6 @@
 #include "news/QMBJumpToZXZhongXin.h"
 #include "news/QMBZXArticlePage.h"
 #include "platform/AtomicFile.h"
-#include "platform/ConsoleLog.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/PageIds.h"
 #include "shell/QMBUIBaseNavController.h"
@@ -25,7 +25,6 @@
 #include <cctype>
 #include <cstring>
 
-using platform::ConsoleLog;
 using platform::MsgParam;
 using platform::NSURLRequest;
 using platform::RequesterKey;
@@ -194,7 +193,7 @@ void QMBVQPLZXCenterViewController::reloadZXInfo(const QMBImforItemArray* items,
     if (items || index != -1) {
         item = QMBImforItemAt(items, index);
         if (!item) {
-            ConsoleLog("news centre: no item to ask for");
+            QMBCMacFilePath::WriteLog("news centre: no item to ask for");
             return;
         }
         if (isFixedFirstMenu() && items != &thirdMenuArray) {
@@ -399,7 +398,7 @@ bool QMBVQPLZXCenterViewController::isFixedFirstMenu() const {
 void QMBVQPLZXCenterViewController::SaveFirstMenuInfo(int row) {
     const QMBImforItem* item = QMBImforItemAt(&firstMenuArray, row);
     if (!item) {
-        ConsoleLog("news centre: no first-level menu at that row");
+        QMBCMacFilePath::WriteLog("news centre: no first-level menu at that row");
         return;
     }
     firstMenuInfo = firstMenuArray[static_cast<std::size_t>(row)];
@@ -432,7 +431,7 @@ void QMBVQPLZXCenterViewController::setSecondMenus(int nFirstRow) {
     thirdMenuSelectedRow = preThirdMenuSelectedRow = 0;
     if (cards.movedCenterView2->isHidden()) return;
     if (!QMBImforItemAt(&secondMenuArray, row)) {
-        ConsoleLog("news centre: no fixed second-level menu to ask for");
+        QMBCMacFilePath::WriteLog("news centre: no fixed second-level menu to ask for");
         return;
     }
     clearContent();
@@ -443,7 +442,7 @@ bool QMBVQPLZXCenterViewController::checkIsStock(const std::string& text) {
     const bool valid = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return c == ' ' || c == ',' || std::isalnum(static_cast<unsigned char>(c));
     });
-    if (!valid) ConsoleLog("news centre: the code list is not a list of codes");
+    if (!valid) QMBCMacFilePath::WriteLog("news centre: the code list is not a list of codes");
     return valid;
 }
 
@@ -495,7 +494,7 @@ void QMBVQPLZXCenterViewController::DealLeftSelectRow(QMBUIVQPLInfoLeftView* vie
     firstMenuSelectedRow = row;
     loadTimes = 0;
     if (!QMBImforItemAt(&firstMenuArray, row)) {
-        ConsoleLog("news centre: no first-level menu at that row");
+        QMBCMacFilePath::WriteLog("news centre: no first-level menu at that row");
         return;
     }
     SaveFirstMenuInfo(row);
@@ -521,7 +520,7 @@ void QMBVQPLZXCenterViewController::DealCenterViewSelectRow(QMBUIVQPLInfoCenterV
     loadTimes = 0;
     cards.centerView2->setM_preSelectRow(-1);
     if (!QMBImforItemAt(&secondMenuArray, row)) {
-        ConsoleLog("news centre: no second-level menu at that row");
+        QMBCMacFilePath::WriteLog("news centre: no second-level menu at that row");
         return;
     }
     getViewLoadInfo(false, false, true, false);
@@ -538,7 +537,7 @@ void QMBVQPLZXCenterViewController::DealCenterView2SelectRow(QMBUIVQPLInfoCenter
     loadTimes = 0;
     const QMBImforItem* item = QMBImforItemAt(&thirdMenuArray, row);
     if (!item) {
-        ConsoleLog("news centre: no article at that row");
+        QMBCMacFilePath::WriteLog("news centre: no article at that row");
         return;
     }
     getViewLoadInfo(false, false, false, true);
@@ -624,7 +623,7 @@ void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, co
     if (!path) return;
     const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
     if (!writeFileAtomically(*path, bytes)) {
-        ConsoleLog("news centre: the downloaded file could not be stored");
+        QMBCMacFilePath::WriteLog("news centre: the downloaded file could not be stored");
         if (chosen) warningMessage(kSaveFailedMessage);
         return;
     }
@@ -654,6 +653,10 @@ void QMBVQPLZXCenterViewController::BQNSBaseDownLoadFileContent(QMBNSBaseDownLoa
 void QMBVQPLZXCenterViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) {
     downloadFile->AddAndRemoveComm(false);
     StopProcessBar();
+}
+
+void QMBVQPLZXCenterViewController::BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) {
+    warningMessage(why.empty() ? std::string(kDownloadFailedMessage) : why);
 }
 
 void QMBVQPLZXCenterViewController::OpenSearchStock() {

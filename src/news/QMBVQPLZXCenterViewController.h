@@ -57,6 +57,8 @@ public:
     static constexpr const char* kNoOwnStockMessage = "请添加我的用户自选股!";
     static constexpr const char* kBadURLMessage = "显示网页出错!";
     static constexpr const char* kSaveFailedMessage = "资讯文件保存失败!";
+    // A file the server did not give and gave no reason for.
+    static constexpr const char* kDownloadFailedMessage = "资讯文件下载失败!";
     static constexpr int kRetryLimit = 2;
     static constexpr double kURLSeconds = 10;
     static constexpr double kSpyReportSeconds = 40;
@@ -106,6 +108,8 @@ public:
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile* pDown, QMBCHqDataBuffer* content,
                                      QMBCHqDataBuffer* fileType) override;
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile* pDown) override;
+    // The server's reason, or kDownloadFailedMessage.
+    void BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile* pDown, const std::string& why) override;
 
     // The stock chosen in the stock search: the per-stock file of the
     // retained list item (Shanghai and Shenzhen securities only, no index).

@@ -14,4 +14,11 @@ void ConsoleLog(std::string_view line);
 using ConsoleSink = std::function<void(std::string_view line)>;
 void SetConsoleSink(ConsoleSink sink);
 
+// Qt's own notes for developers, its debug and info messages (the web
+// engine's start-up parameters, for one), go to the sink, the program's
+// debug log, each as its category, ": " and its text; its warnings and
+// errors keep Qt's handling, on the console. An empty sink gives Qt back
+// all of its handling.
+void RouteQtDeveloperNotes(ConsoleSink sink);
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "comm/TradeCipher.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBStringFunctions.h"
+#include "home/CustomerInfoWords.h"
 #include "home/QMBHomepageDialog.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBUIHomePageCenterView.h"
@@ -152,6 +153,69 @@ TEST_F(HomeWindowsLoopbackTest, AfterTheLeftPanelTheWindowsListHeldStockAndColum
     ASSERT_TRUE(processEventsAndClockUntil([&] { return newsRequests().size() == before + 1; }));
     EXPECT_EQ(newsRequests().back()->action, 80);
     EXPECT_EQ(newsRequests().back()->field("HsString"), "10002");
+}
+
+// The customer information refused again after its retry, visit after
+// visit: the server's message or the home pages' default word is said once
+// a visit, the request goes twice (the first failure is asked again), and
+// the held stocks and both news windows still come on the rights already
+// known. A good answer afterwards says nothing.
+TEST_F(HomeWindowsLoopbackTest, RefusedCustomerInformationIsSaidOnceAVisitAndTheNewsWindowsStillFill) {
+    logInAndShowHome();
+    QMBUIHomePageLeftView* left = home->leftView.get();
+    ASSERT_NE(left, nullptr);
+    struct Case {
+        const char* name;
+        const char* message;  // the server's, "" none
+        const char* said;
+        int asked;  // customer information requests of the visit
+    };
+    namespace customer = testserver::customer;
+    const Case cases[] = {
+        {"the server's message", customer::kUnknownCustomerMessage, customer::kUnknownCustomerMessage, 2},
+        {"the server's message, next visit", customer::kUnknownCustomerMessage, customer::kUnknownCustomerMessage, 2},
+        {"no message", "", kCustomerInfoFailed, 2},
+        {"no message, next visit", "", kCustomerInfoFailed, 2},
+        {"a good answer", nullptr, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        if (c.message) accounts->failNext(customer::kCustomerInfo, customer::kUnknownCustomerError, c.message, 2);
+        std::memset(loginData.heldStocks, 0, sizeof(loginData.heldStocks));
+        for (QMBUIHomePageCenterWindowView* window : {held(), column()}) {
+            window->ayInfoData.clear();
+            window->tableData.clear();
+        }
+        const int rightsBefore = count(customer::kCustomerInfo);
+        const int heldBefore = count(account::kPositionQuery);
+        const std::size_t newsBefore = newsRequests().size();
+        delegate->ShowViewController(tab(1));
+        loop->runPending();
+        delegate->ShowViewController(tab(0));
+        loop->runPending();
+        ASSERT_TRUE(processEventsAndClockUntil(
+            [&] {
+                return count(account::kPositionQuery) == heldBefore + 1 && !held()->tableData.empty() &&
+                       !column()->tableData.empty() && !left->m_cWaitRecvData;
+            },
+            0.1, 100));
+        // The chat timer and the column window's delay have run out.
+        loop->advance(QMBUIHomePageLeftView::kChatRestartSeconds + 1);
+        EXPECT_EQ(pageAlerts(), c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        EXPECT_EQ(count(customer::kCustomerInfo) - rightsBefore, c.asked);
+        EXPECT_EQ(RecordFieldText(loginData.heldStocks), demoHeldStocks());
+        const auto sent = newsRequests();
+        ASSERT_EQ(sent.size(), newsBefore + 2);
+        EXPECT_EQ(sent[newsBefore]->action, 79);
+        EXPECT_EQ(sent[newsBefore]->field("StockCode"), demoHeldStocks());
+        EXPECT_EQ(sent[newsBefore + 1]->action, 80);
+        EXPECT_EQ(held()->tableData.size(), info::stockCodes(demoHeldStocks()).size());
+        EXPECT_EQ(column()->tableData.size(), 7u);
+        // The panel keeps what it showed: the name of the first visit.
+        EXPECT_EQ(left->usernameLabel->text(), account::kUserName);
+        EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("chicang10001"));
+    }
 }
 
 TEST_F(HomeWindowsLoopbackTest, EachSegmentAsksForItsColumnOrOpensTheNoRightsDialog) {

@@ -8,6 +8,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBServerListDeal.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
+#include "home/CustomerInfoWords.h"
 #include "home/QMBUIHomePageLeftView.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/Paths.h"
@@ -143,8 +144,13 @@ TEST_F(HomeLeftViewTest, ASecondFailureInARowGivesUpAndAGoodReplyResetsTheCount)
 
     offerReply(true, replyText(head("25000", -9), {}));
     EXPECT_EQ(view->loadTimes, 0);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"系统繁忙"}) << "given up, the server's message is said";
+    EXPECT_EQ(pending().rfind("Action=117\r\n", 0), 0u) << "the held stocks are asked for all the same";
+    EXPECT_EQ(view->requestZX(), 0);
+    EXPECT_EQ(controller.told, 0) << "the held stocks come first";
+    offerReply(false, replyText(head("117") + "StockIndex=0\r\n", {{"代码"}, {"600010"}}));
+    EXPECT_EQ(controller.told, 1) << "then the centre starts";
     EXPECT_EQ(view->m_cWaitRecvData, 0) << "the loading state ends";
-    EXPECT_EQ(controller.told, 1) << "given up, the centre still starts";
 
     // A good reply resets the count: the next failure is retried again.
     view->OnRequestPrivelege();
@@ -162,6 +168,46 @@ TEST_F(HomeLeftViewTest, ASecondFailureInARowGivesUpAndAGoodReplyResetsTheCount)
     offerReply(false, replyText(head("117", -9), {}));
     EXPECT_EQ(controller.told, 3) << "the second failure in a row gives up and tells the controller";
     EXPECT_EQ(view->loadTimes, 0);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"系统繁忙"}) << "held-stock failures say nothing";
+}
+
+// Rights refused twice in a row, with and without a stock trade login and
+// with and without the server's message: said once, and the flow goes on as
+// after a rights reply.
+TEST_F(HomeLeftViewTest, RightsRefusedTwiceAreSaidOnceAndTheFlowGoesOn) {
+    struct Case {
+        const char* name;
+        bool stockLogin;
+        bool withMessage;
+        const char* said;
+        int told;
+        bool heldAsked;
+    };
+    const Case cases[] = {
+        {"stock trading, the server's message", true, true, "系统繁忙", 0, true},
+        {"stock trading, no message", true, false, kCustomerInfoFailed, 0, true},
+        {"no trade login, the server's message", false, true, "系统繁忙", 1, false},
+        {"no trade login, no message", false, false, kCustomerInfoFailed, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshView();
+        if (c.stockLogin) QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        view->OnRequestPrivelege();
+        std::string refused = head("25000", -9);
+        if (!c.withMessage) refused = refused.substr(0, refused.find("ErrorMessage="));
+        offerReply(true, replyText(refused, {}));
+        EXPECT_TRUE(alertMessages().empty()) << "the first refusal is asked again";
+        offerReply(true, replyText(refused, {}));
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{c.said});
+        EXPECT_EQ(controller.told, c.told);
+        // Without a connection the retry's text still waits where no held-stock query replaced it.
+        const std::string waiting = pending();
+        EXPECT_EQ(waiting.rfind("Action=117\r\n", 0) == 0, c.heldAsked) << waiting;
+        EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("81")) << "the earlier map stays";
+        loop->advance(QMBUIHomePageLeftView::kChatRestartSeconds + 1);
+        EXPECT_EQ(alertMessages().size(), 1u);
+    }
 }
 
 TEST_F(HomeLeftViewTest, HeldStockRepliesKeepWholeCodes) {

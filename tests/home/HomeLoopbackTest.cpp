@@ -118,7 +118,10 @@ TEST_F(HomeLoopbackTest, AfterALoginTheHomePageAsksForRightsThenHeldStocks) {
     EXPECT_EQ(count(testserver::customer::kCustomerInfo), 2);
 }
 
-TEST_F(HomeLoopbackTest, FailedRightsRepliesLeaveTheMapAsItWas) {
+// Refused twice on the first visit: the map and the labels stay as they
+// were, the server's message is said once, and the held stocks are asked
+// for all the same.
+TEST_F(HomeLoopbackTest, FailedRightsRepliesLeaveTheMapAsItWasAndTheHeldStocksStillCome) {
     launchApp();
     // An earlier rights reply made "80" unreadable.
     ASSERT_TRUE(QMBJumpToZXZhongXin::ResetZXMap("80&投资晨报&1005&3"));
@@ -144,14 +147,15 @@ TEST_F(HomeLoopbackTest, FailedRightsRepliesLeaveTheMapAsItWas) {
     EXPECT_EQ(QMBJumpToZXZhongXin::GetPrivilegeBySite("80")->menuLevel, "3");
 
     ASSERT_GT(server.releaseOutput(connection), 0u);
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return left->loadTimes == 0 && !left->m_cWaitRecvData; }));
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return count(account::kPositionQuery) == 1 && !left->m_cWaitRecvData; }));
+    EXPECT_EQ(left->loadTimes, 0);
     EXPECT_EQ(QMBJumpToZXZhongXin::GetPrivilegeBySite("80")->menuLevel, "3");
     EXPECT_FALSE(QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
     EXPECT_EQ(g_dicZXMap->size(), 1u);
-    EXPECT_EQ(count(account::kPositionQuery), 0);
-    EXPECT_EQ(left->m_cBeSending, 0) << "no held-stock query waits";
-    EXPECT_EQ(RecordFieldText(loginData.heldStocks), "600010,");
-    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(count(testserver::customer::kCustomerInfo), 2);
+    EXPECT_EQ(RecordFieldText(loginData.heldStocks), demoHeldStocks());
+    EXPECT_EQ(left->usernameLabel->text(), "");
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"系统繁忙"});
 }
 
 TEST_F(HomeLoopbackTest, LeavingTheHomePageStopsTheLeftPanelListeningOnlyWhileStockTradingIsLoggedIn) {

@@ -17,6 +17,8 @@
 #include "shell/VQRmnLeftMenuProfile.h"
 #include "testserver/KessBackOffice.h"
 #include "../ui/UITestSupport.h"
+#include "support/DebugLogCapture.h"
+#include "support/TestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -25,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +43,7 @@ using platform::UIView;
 using platform::lineEditOf;
 using platform::setAlertPresenter;
 using testserver::KessAnswer;
+using testserver::KessFault;
 using testserver::KessBackOffice;
 using testsupport::processEventsUntil;
 
@@ -192,6 +196,7 @@ TEST_F(SelfOpenPagesTest, TheMenuHoldsTheBackOfficesPagesAndTheLoginShowsAtFirst
 }
 
 TEST_F(SelfOpenPagesTest, OrderPageBeforeLoginShowsTheLoginAndAfterItTheOrders) {
+    testsupport::ScopedDebugLog debugLog;
     choose(1003);
     EXPECT_EQ(page->preSelectMenuID, 1002);
     ASSERT_TRUE(shown<VQUISelfOpenOperatorLogin>());
@@ -216,6 +221,7 @@ TEST_F(SelfOpenPagesTest, OrderPageBeforeLoginShowsTheLoginAndAfterItTheOrders) 
     EXPECT_NE(shownText.find("<ORDER_ID>20131105000012</ORDER_ID>"), std::string::npos);
     EXPECT_EQ(shownText.find("><"), std::string::npos) << "one element per line";
     for (const auto& line : console) EXPECT_EQ(line.find("123456"), std::string::npos) << line;
+    EXPECT_FALSE(debugLog.mentions("123456"));
 }
 
 TEST_F(SelfOpenPagesTest, EachQuerySendsItsOperationAsTheLoggedInOperator) {
@@ -308,6 +314,60 @@ TEST_F(SelfOpenPagesTest, AFailedLoginShowsThePromptAndKeepsTheLoginPage) {
     EXPECT_EQ(messages(), (std::vector<std::string>{"操作员代码或密码错误"}));
     choose(1006);
     EXPECT_TRUE(shown<VQUISelfOpenOperatorLogin>());
+}
+
+// While a call is under way the controller's loading overlay covers the
+// page, and it goes with each way the call ends, each failure said once: an
+// answer, a refusal in it, a reply without an answer, a closed connection,
+// and no answer until the client's own time-out.
+TEST_F(SelfOpenPagesTest, TheLoadingOverlayShowsWhileACallIsUnderWayAndGoesWithEachOutcome) {
+    struct Case {
+        const char* name;
+        KessFault fault;
+        int faults;  // the client sends again over a connection that closed unanswered
+        std::optional<KessAnswer> answer;
+        double waits;  // seconds on the clock with the overlay still up
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"an answer", KessFault::None, 0, std::nullopt, 0, {}},
+        {"a refusal in the answer", KessFault::None, 0, KessAnswer::FailPrompt, 0, {"后台处理失败，请稍后再试"}},
+        {"a server error", KessFault::ServerError, 1, std::nullopt, 0, {VQUISelfOpenBaseView::kUnreadableAnswer}},
+        {"a SOAP fault", KessFault::SoapFault, 1, std::nullopt, 0, {VQUISelfOpenBaseView::kUnreadableAnswer}},
+        {"a reply that is no XML", KessFault::GarbledBody, 1, std::nullopt, 0, {VQUISelfOpenBaseView::kUnreadableAnswer}},
+        {"a closed connection", KessFault::Drop, 3, std::nullopt, 0, {VQUISOAPRequest::kUnreachableMessage}},
+        {"no answer", KessFault::Stall, 1, std::nullopt, VQUISOAPRequest::kTimeoutSeconds - 0.5,
+         {VQUISOAPRequest::kTimedOutMessage}},
+    };
+    choose(1004);
+    auto* p = shown<VQUISelfOpenOperatorLogin>();
+    ASSERT_TRUE(p);
+    type(p->tfLoginAccount.get(), testserver::kess::kOperatorCode);
+    type(p->tfLoginPasssword.get(), testserver::kess::kOperatorPassword);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        office.clearFaults();
+        if (c.faults) office.queueFault(c.fault, c.faults);
+        if (c.answer) office.queueAnswer(*c.answer);
+        alerts.clear();
+        const std::size_t before = office.calls().size();
+        press(p->loginBtn.get());
+        ASSERT_TRUE(page->IsLoadingData()) << "the overlay shows as the call goes";
+        EXPECT_EQ(page->m_pTimerView->superview(), page->view());
+        EXPECT_EQ(page->view()->subviews().back().get(), page->m_pTimerView.get()) << "over the page";
+        ASSERT_TRUE(processEventsUntil([&] { return office.calls().size() > before; }));
+        if (c.waits > 0) {
+            loop->advance(c.waits);
+            EXPECT_TRUE(page->IsLoadingData()) << "still under way";
+            if (c.fault == KessFault::Stall) testsupport::saveScreenshot(platform::grabScreen(), "back_office_waiting.png");
+            loop->advance(1);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return !page->IsLoadingData(); }));
+        EXPECT_EQ(messages(), c.said);
+        EXPECT_EQ(p->soapRequest->connState() == VQUISOAPRequest::kConnectionFailed,
+                  c.fault == KessFault::Drop || c.fault == KessFault::Stall);
+    }
+    office.clearFaults();
 }
 
 TEST_F(SelfOpenPagesTest, AnAnswerOfAReplacedRequestIsIgnored) {

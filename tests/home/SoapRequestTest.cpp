@@ -5,7 +5,7 @@
 #include "home/backoffice/KessServiceDocuments.h"
 #include "home/backoffice/VQUISOAPRequest.h"
 #include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
+#include "support/DebugLogCapture.h"
 #include "support/TestSupport.h"
 #include "testserver/KessBackOffice.h"
 
@@ -194,13 +194,9 @@ class SoapCallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setAlertPresenter(&alerts);
-        platform::SetConsoleSink([this](std::string_view line) { console.emplace_back(line); });
         ASSERT_TRUE(office.listen(0));
     }
-    void TearDown() override {
-        platform::SetConsoleSink(nullptr);
-        platform::setAlertPresenter(nullptr);
-    }
+    void TearDown() override { platform::setAlertPresenter(nullptr); }
     std::unique_ptr<VQUISOAPRequest> start(const std::string& url, const std::string& op, const std::string& d) {
         auto r = std::make_unique<VQUISOAPRequest>();
         r->requestData = kess::MakeRequestData(op, d);
@@ -212,7 +208,7 @@ protected:
 
     testsupport::ScopedVirtualRunLoop loop;
     platform::RecordingAlertPresenter alerts;
-    std::vector<std::string> console;
+    testsupport::ScopedDebugLog debugLog;
     KessBackOffice office;
     RecordingSoapDelegate delegate;
 };
@@ -239,7 +235,7 @@ TEST_F(SoapCallTest, ALoginIsPostedWithItsHeadersAndTheAnswerIsTheReplyElementsT
     ASSERT_TRUE(record.count("row"));
     EXPECT_TRUE(alerts.alerts().empty());
     // The password and the documents stay out of the log.
-    for (const auto& line : console) EXPECT_EQ(line.find("123456"), std::string::npos) << line;
+    EXPECT_FALSE(debugLog.mentions("123456"));
 }
 
 TEST_F(SoapCallTest, ChineseTextIsAnnouncedWithItsUtf8ByteLength) {
@@ -286,7 +282,7 @@ TEST_F(SoapCallTest, EveryFailureReachesTheDelegate) {
         SCOPED_TRACE(c.name);
         delegate = RecordingSoapDelegate();
         alerts.clear();
-        console.clear();
+        debugLog.clear();
         office.clearFaults();
         office.queueFault(c.fault, c.fault == KessFault::Drop ? 3 : 1);
         const std::size_t before = office.calls().size();
@@ -309,9 +305,8 @@ TEST_F(SoapCallTest, EveryFailureReachesTheDelegate) {
         EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
         if (c.said) {
             EXPECT_FALSE(r->webData);
-            // The transport's own words stay in the log.
-            ASSERT_FALSE(console.empty());
-            EXPECT_EQ(console.back().rfind("Connection failed! Error - NSURLErrorDomain ", 0), 0u) << console.back();
+            // The transport's own words go to the debug log.
+            EXPECT_EQ(testsupport::ScopedDebugLog::entries("Connection failed! Error - NSURLErrorDomain ").size(), 1u);
         }
     }
 }

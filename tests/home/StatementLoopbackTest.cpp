@@ -6,6 +6,7 @@
 // on top; and a news file (Action 80, then 20106) shown once, as a PDF or as
 // text.
 #include "HomeTestSupport.h"
+#include "../shell/DownloadMishaps.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -47,7 +48,7 @@ class StatementLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::UIAnimationService::shared().reset();
-        testserver::installInfoScript(server);
+        info = testserver::installInfoScript(server);
         controls = testserver::installStatementScript(server);
         controls->today = [] { return std::pair<int, int>(2027, 1); };
         ASSERT_TRUE(server.listen(Channel::Info, 0));
@@ -92,6 +93,7 @@ protected:
     testserver::TestServer server{mgrtest::kKey};
     mgrtest::ScopedComm comm;
     std::shared_ptr<testserver::StatementControls> controls;
+    std::shared_ptr<testserver::InfoControls> info;
     std::shared_ptr<platform::UIWindow> window;
 };
 
@@ -310,5 +312,40 @@ TEST_F(StatementLoopbackTest, ANewsFileIsFetchedAndShownOnce) {
         EXPECT_EQ(dialog->filesShown(), 1) << "one reply, one showing";
         dialog->cancel();
         platform::UIAnimationService::shared().finishAll();
+    }
+}
+
+// A news file that does not come: the viewer, which has nothing to show,
+// goes, and the reason is said once on top of the window (the list request
+// before it would meet a refused connection first, so that one is not here).
+TEST_F(StatementLoopbackTest, ANewsFileThatDoesNotComeIsSaidOnceWithTheEmptyViewerGone) {
+    for (const shelltest::DownloadMishapCase& c : shelltest::kDownloadMishaps) {
+        if (c.mishap == shelltest::DownloadMishap::Refused) continue;
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        auto dialog = platform::New<QMBHomepageInfoContentDialog>();
+        testserver::ReplyText list;
+        list.field("Action", "80").field("ErrorNo", "0").field("MaxCount", "1");
+        list.field("IphoneKey", std::to_string(dialog->GetRequesterKey()));
+        list.grid({{"31002", testserver::account::gbk("宏观数据点评"), "2026-12-14", "18:00", "0", "", "p",
+                    testserver::info::kReportFile, "ZX31002"}});
+        server.queueTradeReply(testserver::compressedAnswer(list).front());
+        QMBCHqDataBuffer menu;
+        menu.CopyStr("31");
+        {
+            shelltest::DownloadMishapScope scope(c.mishap, server, *info);
+            dialog->loadPDFInfo(&menu);
+            platform::UIAnimationService::shared().finishAll();
+            ASSERT_TRUE(dialog->visible());
+            ASSERT_TRUE(scope.Run([&] { return !dialog->showing(); }));
+            EXPECT_EQ(scope.Asked(), 1u);
+        }
+        platform::UIAnimationService::shared().finishAll();
+        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{shelltest::DownloadMishapWord(
+                                            c.mishap, QMBHomepageInfoContentDialog::kNoInfoMessage)});
+        EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
+        EXPECT_EQ(dialog->filesShown(), 0);
+        EXPECT_EQ(dialog->m_pTimerView, nullptr);
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     }
 }

@@ -12,6 +12,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeCipher.h"
 #include "comm/TradeRequestRecords.h"
+#include "home/CustomerInfoWords.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/VQWebHomeViewController.h"
@@ -161,7 +162,7 @@ TEST_F(WebHomeLoopbackTest, RefusedCustomerInformationIsSaidOnceAndShowsNoEmptyC
     const Row rows[] = {
         {"the server's message", testserver::customer::kUnknownCustomerMessage,
          testserver::customer::kUnknownCustomerMessage},
-        {"no message", "", VQWebHomeViewController::kCustomerInfoFailed},
+        {"no message", "", kCustomerInfoFailed},
     };
     logIn();
     showPage();

@@ -5,10 +5,11 @@
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "news/QMBVQPLZXCenterViewController.h"
-#include "platform/ConsoleLog.h"
+#include "support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,13 @@ constexpr const char* kJumpRights = "8&每日视点&1000&2/80&投资晨报&1005&
 
 class JumpToZXTest : public shelltest::LaunchTest {
 protected:
-    void SetUp() override {
-        LaunchTest::SetUp();
-        platform::SetConsoleSink([this](std::string_view line) { console.emplace_back(line); });
-    }
-    void TearDown() override {
-        platform::SetConsoleSink({});
-        LaunchTest::TearDown();
-    }
 
     // Launched with these tabs, showing the first.
     void showTabs(const std::string& profile) {
         writeSettings(profile);
         launch(0);
+        // The launch reads the display settings: the debug log is switched on again.
+        debugLog.emplace();
         delegate->VQPL_ChangeToTabBarByIndex(0);
         loop->runPending();
         ASSERT_EQ(delegate->rootTabBarController->selectedIndex(), 0);
@@ -43,13 +38,9 @@ protected:
     QMBVQPLZXCenterViewController* newsCentre() const {
         return dynamic_cast<QMBVQPLZXCenterViewController*>(tabPage(kJumpNewsTab));
     }
-    bool logged(const std::string& line) const {
-        for (const auto& l : console)
-            if (l == line) return true;
-        return false;
-    }
+    bool logged(const std::string& line) const { return debugLog && debugLog->has(line); }
 
-    std::vector<std::string> console;
+    std::optional<testsupport::ScopedDebugLog> debugLog;
 };
 
 }  // namespace
@@ -88,7 +79,7 @@ TEST_F(JumpToZXTest, ARefusedOrImpossibleJumpLeavesTheTabAsItWas) {
         const char* site;
         bool result;
         std::vector<std::string> alerts;
-        const char* consoleLine;  // nullptr: none expected
+        const char* logLine;  // nullptr: none expected
         const char* centerSite;
     };
     const std::string refusal = QMBJumpToZXZhongXin::kNoRightMessage;
@@ -104,12 +95,12 @@ TEST_F(JumpToZXTest, ARefusedOrImpossibleJumpLeavesTheTabAsItWas) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         restart();
-        console.clear();
+        if (debugLog) debugLog->clear();
         showTabs(r.profile);
         if (r.rights) {
             ASSERT_TRUE(QMBJumpToZXZhongXin::ResetZXMap(r.rights));
         }
-        console.clear();
+        if (debugLog) debugLog->clear();
         platform::UIViewController* shown = g_pCurrentShowVC.get();
 
         QMBJumpToZXZhongXin jumper;
@@ -121,8 +112,8 @@ TEST_F(JumpToZXTest, ARefusedOrImpossibleJumpLeavesTheTabAsItWas) {
         if (!r.alerts.empty()) {
             EXPECT_EQ(alerts.alerts().back().content.title, "系统提示");
         }
-        if (r.consoleLine) {
-            EXPECT_TRUE(logged(r.consoleLine));
+        if (r.logLine) {
+            EXPECT_TRUE(logged(r.logLine));
         }
         EXPECT_EQ(jumper.centerMenuSite, r.centerSite);
         for (int i = 0; i < static_cast<int>(delegate->rootTabBarController->viewControllers().size()); ++i)
@@ -133,6 +124,7 @@ TEST_F(JumpToZXTest, ARefusedOrImpossibleJumpLeavesTheTabAsItWas) {
 }
 
 TEST_F(JumpToZXTest, WithoutARowOrATabBarThereIsNoJump) {
+    debugLog.emplace();
     QMBJumpToZXZhongXin jumper;
     EXPECT_FALSE(jumper.JumpToZXByMenuSite(nullptr));
     EXPECT_FALSE(jumper.getZiXunVC());

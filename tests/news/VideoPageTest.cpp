@@ -4,6 +4,7 @@
 // check, the player's load states, the pause on leaving the tab, and the
 // drags of the cards and of the movie area.
 #include "VideoPageTestSupport.h"
+#include "../shell/DownloadMishaps.h"
 
 #include "news/QMBManagerZXLoadFiles.h"
 #include "platform/ui/UIButton.h"
@@ -303,8 +304,8 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
     const Case cases[] = {
         {"item of another type", kReportItem, false, false, false, false, {QMBVQPLSPViewController::kNotVideoMessage}},
         {"bytes that are no film", kBrokenVideo, false, false, true, true, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
-        {"file the server lacks", kMissingVideo, false, false, false, false, {}},
-        {"download error", kNamedVideo, true, false, false, false, {}},
+        {"file the server lacks", kMissingVideo, false, false, false, false, {info::kNoFileMessage}},
+        {"download error", kNamedVideo, true, false, false, false, {"下载失败"}},
         {"cache folder not writable", kNamedVideo, false, true, false, false, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
     };
     for (const Case& c : cases) {
@@ -339,6 +340,38 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
         EXPECT_EQ(alertMessages(), c.alerts) << c.name;
         EXPECT_FALSE(page()->IsLoadingData()) << c.name;
     }
+}
+
+// Every way a chosen film's download can bring no bytes is said once, with
+// the server's message or the player's failure word, and the overlay ends;
+// nothing is stored or loaded.
+TEST_F(VideoPageTest, EveryDownloadThatBringsNoFilmIsSaidOnceAndEndsItsOverlay) {
+    launchApp();
+    showVideoTab();
+    const std::string stored = cacheFolder() + "[InfoTmp]sp_testpattern.mp4";
+    for (const shelltest::DownloadMishapCase& c : shelltest::kDownloadMishaps) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        movies.clearCalls();
+        {
+            shelltest::DownloadMishapScope scope(c.mishap, server, *info);
+            tapVideo(kNamedVideo);
+            EXPECT_TRUE(page()->IsLoadingData()) << "the overlay shows while the film comes";
+            ASSERT_TRUE(scope.Run([&] { return !page()->IsLoadingData(); }));
+            EXPECT_EQ(scope.Asked(), c.mishap == shelltest::DownloadMishap::Refused ? 0u : 1u);
+        }
+        finishAnimations();
+        EXPECT_EQ(pageAlerts(),
+                  std::vector<std::string>{shelltest::DownloadMishapWord(c.mishap, QMBUIVQPLSPRightView::kLoadFailedMessage)});
+        EXPECT_FALSE(page()->IsLoadingData());
+        EXPECT_FALSE(std::filesystem::exists(stored));
+        EXPECT_TRUE(movies.calls().empty());
+    }
+    // The connection comes back for the next choice.
+    alerts.clear();
+    movies.scriptLoadState(MPMovieLoadStatePlayable);
+    ASSERT_TRUE(chooseVideo(kNamedVideo));
+    EXPECT_TRUE(std::filesystem::exists(stored));
 }
 
 TEST_F(VideoPageTest, AReportIsNoFilmWhetherDownloadedOrAlreadyStoredByTheNewsCentre) {

@@ -10,7 +10,7 @@
 #include "news/QMBUIWebInfoViewCell.h"
 #include "news/QMBWebInfoData.h"
 #include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
+#include "support/DebugLogCapture.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -273,7 +273,6 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         platform::setAlertPresenter(&alerts);
-        platform::SetConsoleSink([this](std::string_view line) { console.emplace_back(line); });
         ASSERT_TRUE(server.listen());
         server.setHandler([this](const LoopbackHttpServer::Request& request) {
             auto found = pages.find(request.target);
@@ -288,7 +287,6 @@ protected:
     void TearDown() override {
         if (view) view->removeFromSuperview();
         view.reset();
-        platform::SetConsoleSink(nullptr);
         platform::setAlertPresenter(nullptr);
         UIKitTest::TearDown();
     }
@@ -327,7 +325,7 @@ protected:
 
     static constexpr CGRect kFrame{{10, 20}, {300, 400}};
     platform::RecordingAlertPresenter alerts;
-    std::vector<std::string> console;
+    testsupport::ScopedDebugLog debugLog;
     LoopbackHttpServer server;
     std::map<std::string, LoopbackHttpServer::Response> pages;
     StockUserInfo stock{};
@@ -391,7 +389,7 @@ TEST_F(WebInfoViewTest, AFailedListFetchLeavesTheListEmpty) {
         const char* name;
         Peer peer;
         int status;
-        bool logged;  // a console line "WebInfoReq …"
+        bool logged;  // a debug-log line "WebInfoReq …"
     };
     const Case cases[] = {
         {"server error", Peer::Answers, 503, true},
@@ -409,7 +407,7 @@ TEST_F(WebInfoViewTest, AFailedListFetchLeavesTheListEmpty) {
         view->webURLString = server.url(kListPath);
         load();
         ASSERT_EQ(view->ayWebInfoData().size(), 2u);
-        console.clear();
+        debugLog.clear();
 
         const std::string body = "{$1^!@d&#t$}";
         switch (c.peer) {
@@ -433,7 +431,7 @@ TEST_F(WebInfoViewTest, AFailedListFetchLeavesTheListEmpty) {
         EXPECT_TRUE(view->ayWebInfoData().empty());
         EXPECT_EQ(view->tvWebInfoView()->numberOfRowsInSection(0), 0);
         EXPECT_EQ(view->tvWebInfoView()->visibleCells().size(), 0u);
-        const bool logged = !console.empty() && console.back().rfind("WebInfoReq ", 0) == 0;
+        const bool logged = !testsupport::ScopedDebugLog::entries("WebInfoReq ").empty();
         EXPECT_EQ(logged, c.logged);
         EXPECT_TRUE(alerts.alerts().empty()) << "nothing is reported to the user";
         server.closeConnections();

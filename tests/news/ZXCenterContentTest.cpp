@@ -6,6 +6,7 @@
 // page down to the own-stock article list.
 #include "ZXCenterTestSupport.h"
 #include "../home/HomeTestSupport.h"
+#include "../shell/DownloadMishaps.h"
 
 #include "market/QMBCMsgWnd.h"
 #include "shell/CMyTimerView.h"
@@ -431,7 +432,7 @@ TEST_F(ZXCenterContentTest, AFileThatArrivesAfterAnotherChoiceIsStoredButNotShow
 
 // A download the server refuses leaves the pane empty and the animation
 // stopped; a file the cache folder cannot take is reported and not shown.
-TEST_F(ZXCenterContentTest, AFailedDownloadOrStoreShowsNothingAndStopsTheAnimation) {
+TEST_F(ZXCenterContentTest, AFailedDownloadOrStoreShowsNoFileIsSaidOnceAndStopsTheAnimation) {
     struct Row {
         const char* name;
         int articleRow;
@@ -440,7 +441,7 @@ TEST_F(ZXCenterContentTest, AFailedDownloadOrStoreShowsNothingAndStopsTheAnimati
         std::vector<std::string> alerts;
     };
     const Row rows[] = {
-        {"unknown file", 1, "missing_report.pdf", false, {}},
+        {"unknown file", 1, "missing_report.pdf", false, {info::kNoFileMessage}},
         {"cache folder not writable", 2, info::kReportFile, true, {QMBVQPLZXCenterViewController::kSaveFailedMessage}},
     };
     const std::vector<ZXArticleRow> list = {
@@ -485,6 +486,46 @@ TEST_F(ZXCenterContentTest, AFailedDownloadOrStoreShowsNothingAndStopsTheAnimati
             std::filesystem::create_directories(folderPath);
         }
     }
+}
+
+// Every way a report's download can bring no file is said once, with the
+// server's message or the page's own word, and the animation stops; nothing
+// is stored or shown.
+TEST_F(ZXCenterContentTest, EveryDownloadThatBringsNoFileIsSaidOnceAndStopsTheAnimation) {
+    launchApp();
+    showCentre();
+    // 实时资讯 → 财讯精选, whose fourth article is the annual report.
+    openArticleList(2, 0);
+    ASSERT_EQ(std::string(QMBBufferText(centre()->thirdMenuArray.at(3)->m_nsFileName)), info::kReportFile);
+    for (const shelltest::DownloadMishapCase& c : shelltest::kDownloadMishaps) {
+        SCOPED_TRACE(c.name);
+        // A text article first, so that the report is chosen anew.
+        tapArticle(0);
+        ASSERT_TRUE(settle());
+        alerts.clear();
+        {
+            shelltest::DownloadMishapScope scope(c.mishap, server, *info);
+            tapArticle(3);
+            EXPECT_TRUE(centre()->IsLoadingData()) << "the loading animation runs while the file comes";
+            ASSERT_TRUE(scope.Run([&] { return !centre()->IsLoadingData(); }));
+            EXPECT_EQ(scope.Asked(), c.mishap == shelltest::DownloadMishap::Refused ? 0u : 1u);
+        }
+        EXPECT_EQ(pageAlerts(), std::vector<std::string>{shelltest::DownloadMishapWord(
+                                    c.mishap, QMBVQPLZXCenterViewController::kDownloadFailedMessage)});
+        EXPECT_FALSE(centre()->IsLoadingData());
+        EXPECT_FALSE(std::filesystem::exists(cachePath(info::kReportFile)));
+        EXPECT_NE(paneFile(), cachePath(info::kReportFile));
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    }
+    // With the server whole again the report comes.
+    alerts.clear();
+    tapArticle(0);
+    ASSERT_TRUE(settle());
+    tapArticle(3);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return std::filesystem::exists(cachePath(info::kReportFile)); }));
+    EXPECT_TRUE(paneShowsFile(cachePath(info::kReportFile)));
+    EXPECT_TRUE(pageAlerts().empty());
 }
 
 // A web address opens in the pane and its loading animation stops after

@@ -5,6 +5,7 @@
 // replies, and the layouts per orientation and in full screen.
 #include "ZXCenterTestSupport.h"
 #include "../home/HomeTestSupport.h"
+#include "../shell/DownloadMishaps.h"
 
 #include "news/QMBUIZXCenterViewController.h"
 #include "news/QMBZXArticlePage.h"
@@ -453,8 +454,9 @@ TEST_F(ZXPlainCentreTest, FilesShowThroughTheDownloaderAndPdfThroughOneFile) {
     }
 }
 
-// A download the server refuses shows nothing and leaves the PDF file.
-TEST_F(ZXPlainCentreTest, ARefusedDownloadShowsNothing) {
+// A download the server refuses is said with its message and leaves the
+// PDF file.
+TEST_F(ZXPlainCentreTest, ARefusedDownloadIsSaidAndLeavesThePdfFile) {
     info->failNext(info::treeKind("10"), info::kNoColumnError, info::kNoColumnMessage);
     launchApp();
     testsupport::writeFile(pdfPath(), "older file");
@@ -469,7 +471,36 @@ TEST_F(ZXPlainCentreTest, ARefusedDownloadShowsNothing) {
     ASSERT_TRUE(settlePlain());
     EXPECT_EQ(testsupport::readFile(pdfPath()), "older file");
     EXPECT_EQ(page->rightView->sxButton, 0);
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{info::kNoFileMessage});
+}
+
+// Every way a file's download can bring nothing is said once, with the
+// server's message or the page's own word, and the overlay ends; the PDF
+// file stays as it was.
+TEST_F(ZXPlainCentreTest, EveryDownloadThatBringsNoFileIsSaidOnceAndLeavesThePdfFile) {
+    launchApp();
+    testsupport::writeFile(pdfPath(), "older file");
+    showPlain();
+    ASSERT_NE(plain(), nullptr);
+    // The first column's list: its fourth article is the annual report.
+    ASSERT_EQ(std::string(QMBBufferText(plain()->centerView1->myarray().at(3)->m_nsFileName)), info::kReportFile);
+    for (const shelltest::DownloadMishapCase& c : shelltest::kDownloadMishaps) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        {
+            shelltest::DownloadMishapScope scope(c.mishap, server, *info);
+            tapSubList(3);
+            EXPECT_TRUE(plain()->IsLoadingData()) << "the overlay shows while the file comes";
+            ASSERT_TRUE(scope.Run([&] { return !plain()->IsLoadingData(); }));
+            EXPECT_EQ(scope.Asked(), c.mishap == shelltest::DownloadMishap::Refused ? 0u : 1u);
+        }
+        EXPECT_EQ(pageAlerts(), std::vector<std::string>{shelltest::DownloadMishapWord(
+                                    c.mishap, QMBUIZXCenterViewController::kNoInfoMessage)});
+        EXPECT_FALSE(plain()->IsLoadingData());
+        EXPECT_EQ(testsupport::readFile(pdfPath()), "older file");
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        loop->runPending();
+    }
 }
 
 // The stock-news entry opens the stock search; a Shanghai or Shenzhen

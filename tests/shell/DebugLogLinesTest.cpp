@@ -1,15 +1,25 @@
 // Lines for the developer (a page loaded, the Documents folder found, a
-// settings file missing, a device fact that could not be read) go to the
-// debug log, never to the user's terminal or the console log; with the
-// "DebugInfo" switch off they go nowhere.
+// settings file missing, a device fact that could not be read, the news
+// content pane's loads, the film the video page plays, Qt's own notes such
+// as the web engine's start-up parameters) go to the debug log,
+// never to the user's terminal or the console log; with the "DebugInfo"
+// switch off they go nowhere.
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
+#include "news/QMBUIVQPLInfoRightView.h"
+#include "news/QMBUIVQPLSPRightView.h"
+#include "shell/VQUIWebView.h"
+#include "platform/ui/UIWebView.h"
 #include "platform/ConsoleLog.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/SystemFunctions.h"
 #include "shell/VQDeviceInfo.h"
 #include "../ui/UITestSupport.h"
 #include "support/DebugLogCapture.h"
+#include "support/ScriptedMovieBackend.h"
+#include "support/TestSupport.h"
+
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +37,11 @@ protected:
         UIKitTest::SetUp();
         RecordSystemVersion("8.0");
         platform::SetConsoleSink([this](std::string_view line) { console.emplace_back(line); });
+        // As the program routes Qt's notes.
+        platform::RouteQtDeveloperNotes([](std::string_view note) { QMBCMacFilePath::WriteLog(std::string(note)); });
     }
     void TearDown() override {
+        platform::RouteQtDeveloperNotes({});
         platform::SetConsoleSink({});
         window->setRootViewController(nullptr);
         UIKitTest::TearDown();
@@ -47,6 +60,8 @@ TEST_F(DebugLogLinesTest, DeveloperLinesGoToTheDebugLogNotTheTerminal) {
     };
     const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().data();
     std::shared_ptr<QMBUIBaseIPadViewController> page;
+    testsupport::ScriptedMovies movies;
+    std::shared_ptr<platform::UIView> pane;
     const Case cases[] = {
         {"a page loads",
          [&] {
@@ -68,6 +83,30 @@ TEST_F(DebugLogLinesTest, DeveloperLinesGoToTheDebugLogNotTheTerminal) {
          },
          ":" + documents},
         {"free memory cannot be read", [] { VQDeviceInfo::freeMemoryBytes(std::nullopt); }, "Failed to fetch vm statistics"},
+        {"the news content pane loads a page",
+         [&] {
+             auto content = platform::New<QMBUIVQPLInfoRightView>(CGRectMake(0, 0, 400, 300));
+             pane = content;
+             window->addSubview(content);
+             content->loadHTMLString("<p>沪指震荡收涨</p>", "about:blank");
+             if (!platform::UIWebView::engineProblem().empty()) return;
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return !content->webView()->isLoading(); }));
+         },
+         "news content: load"},
+        {"Qt notes the web engine's start-up",
+         [] {
+             const QLoggingCategory webEngineContext("qt.webenginecontext");
+             qCInfo(webEngineContext) << "GL Type: desktop";
+         },
+         "qt.webenginecontext: GL Type: desktop"},
+        {"the video page plays a film",
+         [&] {
+             auto player = platform::New<QMBUIVQPLSPRightView>(CGRectMake(0, 0, 462, 642));
+             pane = player;
+             window->addSubview(player);
+             player->playMovieContent("/home/user/.local/share/qmbclient/[InfoTmp]sp_opening.mp4");
+         },
+         "video: playing /home/user/.local/share/qmbclient/[InfoTmp]sp_opening.mp4"},
     };
     for (const Case& c : cases) {
         for (const int debugInfo : {1, 0}) {
@@ -82,6 +121,8 @@ TEST_F(DebugLogLinesTest, DeveloperLinesGoToTheDebugLogNotTheTerminal) {
             const std::string err = testing::internal::GetCapturedStderr();
             window->setRootViewController(nullptr);
             page.reset();
+            if (pane) pane->removeFromSuperview();
+            pane.reset();
             const std::string terminal = out + err;
             EXPECT_EQ(terminal.find(c.line), std::string::npos) << terminal;
             EXPECT_TRUE(console.empty()) << console.front();

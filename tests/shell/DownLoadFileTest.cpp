@@ -37,9 +37,17 @@ public:
                               static_cast<std::size_t>(std::max(0, content->GetLengthMem())));
     }
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) override { heard.push_back("end"); }
+    void BQNSBaseDownLoadFileFailed(QMBNSBaseDownLoadFile*, const std::string& why) override {
+        heard.push_back("failed " + why);
+    }
     std::vector<std::string> heard;
     std::vector<std::string> contents;
 };
+
+bool infoConnected() {
+    const QMBCSession* session = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
+    return session && session->IsConnect();
+}
 
 QMBCHqDataBuffer bufferOf(const std::string& s) {
     QMBCHqDataBuffer b;
@@ -130,12 +138,14 @@ TEST_F(DownLoadFileTest, AFileThatBeginsWithZeroBytesArrivesWhole) {
     EXPECT_TRUE(listener.contents[0] == clip) << listener.contents[0].size() << " of " << clip.size() << " bytes";
 }
 
-TEST_F(DownLoadFileTest, UnknownFileEndsWithoutContent) {
+TEST_F(DownLoadFileTest, UnknownFileFailsWithTheServersMessageThenEnds) {
     const int offered = counter.offered;
     ASSERT_NE(request("no_such_file.pdf"), nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return counter.offered > offered; }));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", std::string("failed ") + info::kNoFileMessage}));
     loop->advance(1.5);
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"begin", std::string("failed ") + info::kNoFileMessage, "end"}));
 }
 
 TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) {
@@ -145,6 +155,7 @@ TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) 
         std::function<ReplyText(const TradeRequest&)> reply;
         bool content;
         bool end;
+        const char* failed = nullptr;  // the failure notice's reason, none without one
     };
     auto base = [](const TradeRequest&, const std::string& action, const std::string& key,
                    const std::string* reqno) {
@@ -165,7 +176,15 @@ TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) 
              const std::string n = r.field("Reqno");
              return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "-1").rawGrid("x");
          },
-         false, true},
+         false, true, ""},
+        {"error with its message",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20106", r.field("IphoneKey"), &n)
+                 .field("ErrorNo", "-3")
+                 .field("ErrorMessage", testserver::account::gbk("文件已过期"));
+         },
+         false, true, "文件已过期"},
         {"action that only begins with 20106",
          [&](const TradeRequest& r) {
              const std::string n = r.field("Reqno");
@@ -177,25 +196,25 @@ TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) 
              const std::string n = r.field("Reqno");
              return base(r, "20107", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
          },
-         false, true},
+         false, true, ""},
         {"an action of four characters",
          [&](const TradeRequest& r) {
              const std::string n = r.field("Reqno");
              return base(r, "2010", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
          },
-         false, true},
+         false, true, ""},
         {"no table",
          [&](const TradeRequest& r) {
              const std::string n = r.field("Reqno");
              return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0");
          },
-         false, true},
+         false, true, ""},
         {"empty table",
          [&](const TradeRequest& r) {
              const std::string n = r.field("Reqno");
              return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("");
          },
-         false, true},
+         false, true, ""},
         {"other requester key",
          [&](const TradeRequest& r) {
              const std::string n = r.field("Reqno");
@@ -232,8 +251,9 @@ TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) 
         const int offered = counter.offered;
         ASSERT_NE(request("report.pdf"), nullptr);
         ASSERT_TRUE(processEventsUntil([&] { return replies == 1 && counter.offered > offered; }));
-        const std::vector<std::string> soon =
-            c.content ? std::vector<std::string>{"begin", "content pdf"} : std::vector<std::string>{"begin"};
+        std::vector<std::string> soon = {"begin"};
+        if (c.content) soon.push_back("content pdf");
+        if (c.failed) soon.push_back(std::string("failed ") + c.failed);
         EXPECT_EQ(listener.heard, soon);
         loop->advance(1.4);
         EXPECT_EQ(listener.heard, soon) << "no end before 1.5 s";
@@ -241,7 +261,15 @@ TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) 
         std::vector<std::string> later = soon;
         if (c.end) later.push_back("end");
         EXPECT_EQ(listener.heard, later);
-        loop->advance(5);
+        // No answer limit runs on behind a reply, nor behind one not taken.
+        loop->advance(QMBNSBaseDownLoadFile::kAnswerLimitSeconds + 5);
+        if (!c.end) {
+            ASSERT_EQ(listener.heard.size(), later.size() + 2);
+            EXPECT_EQ(listener.heard[later.size()], std::string("failed ") + QMBNSBaseDownLoadFile::kNoAnswerMessage);
+            EXPECT_EQ(listener.heard.back(), "end");
+        } else {
+            EXPECT_EQ(listener.heard, later);
+        }
     }
 }
 
@@ -330,14 +358,86 @@ TEST_F(DownLoadFileTest, LongNameIsSentCutTo255Bytes) {
     EXPECT_EQ(sent->field("filename"), std::string(255, 'n'));
 }
 
-TEST_F(DownLoadFileTest, FailedSendStillEndsTheDownload) {
+TEST_F(DownLoadFileTest, ARequestTheSessionDoesNotTakeEndsAtOnceAndIsReportedNotSent) {
     // Without the cipher key the session refuses to send.
     SetTradeCipherKey("");
     QMBCHqDataBuffer n = bufferOf("report.pdf"), t = bufferOf("pdf");
     down->RequestFile(&n, &t);
     down->OnRequestData(platform::MsgParam(), nullptr);
     EXPECT_EQ(down->requestNumber(), -1);
-    loop->advance(1.6);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"})) << "no reply will come";
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on info"});
+    loop->advance(QMBNSBaseDownLoadFile::kAnswerLimitSeconds + 5);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"}));
+}
+
+// A request that went and gets no answer is given up at its limit, and one
+// whose connection the server ends, at once, each with the downloader's
+// word; a close asked for ends it without one. Each comes once.
+TEST_F(DownLoadFileTest, ARequestThatWentWithoutAnAnswerIsGivenUpOnceWithItsWord) {
+    struct Case {
+        const char* name;
+        testserver::AnswerFault fault;
+        bool askedClose;  // the client closes the connection itself
+        double before;    // seconds on the clock after the send, nothing heard yet
+        const char* failed;  // none: ended without a word
+    };
+    const Case cases[] = {
+        {"no answer", testserver::AnswerFault::Stall, false, QMBNSBaseDownLoadFile::kAnswerLimitSeconds - 0.5,
+         QMBNSBaseDownLoadFile::kNoAnswerMessage},
+        {"the server ends the connection", testserver::AnswerFault::Drop, false, 0, QMBNSBaseDownLoadFile::kConnectionLostMessage},
+        {"the client closes it", testserver::AnswerFault::Stall, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.heard.clear();
+        // The connection a row before ended comes back.
+        if (!infoConnected()) {
+            ASSERT_TRUE(mgrtest::connectInfoDispatcher(server.port(Channel::Info)));
+        }
+        server.setTradeFault(info::kDownLoadFile, c.fault);
+        const std::size_t before = server.tradeRequests().size();
+        QMBCHqDataBuffer n = bufferOf(info::kReportFile), t = bufferOf("p");
+        down->RequestFile(&n, &t);
+        // The connected report of the live connection sends it.
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return server.tradeRequests().size() > before; }));
+        if (c.before > 0) {
+            ASSERT_GE(down->requestNumber(), 0);
+            loop->advance(c.before);
+            EXPECT_EQ(listener.heard, std::vector<std::string>{"begin"});
+        }
+        if (c.askedClose) g_pExchangeCommManagerZX->Disconnect();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listener.heard.back() == "end"; }));
+        std::vector<std::string> expected = {"begin"};
+        if (c.failed) expected.push_back(std::string("failed ") + c.failed);
+        expected.push_back("end");
+        EXPECT_EQ(listener.heard, expected);
+        EXPECT_EQ(down->requestNumber(), -1);
+        // Nothing more comes, not even at the limit of a request given up.
+        loop->advance(QMBNSBaseDownLoadFile::kAnswerLimitSeconds + 5);
+        EXPECT_EQ(listener.heard, expected);
+        server.setTradeFault(info::kDownLoadFile, testserver::AnswerFault::None);
+        down->AddAndRemoveComm(true);
+    }
+    EXPECT_TRUE(comm.reports().empty()) << "each request went: none is reported unsent";
+}
+
+// A request that waits for a connect that fails ends at once, and the
+// connection reports say once that it was not sent; it gets no failure
+// notice of its own.
+TEST_F(DownLoadFileTest, ARequestWhoseConnectFailsEndsAtOnceAndIsReportedNotSent) {
+    for (int connection : server.openConnections(Channel::Info)) server.dropConnection(connection);
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return !infoConnected(); }));
+    comm.connects.Hold();
+    QMBCHqDataBuffer n = bufferOf(info::kReportFile), t = bufferOf("p");
+    down->RequestFile(&n, &t);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return comm.connects.HeldCount() == 1; }));
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"begin"});
+    comm.connects.Fail();
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_FALSE(down->sendingData());
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on info"});
+    loop->advance(QMBNSBaseDownLoadFile::kAnswerLimitSeconds + 5);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"}));
 }
 

@@ -196,6 +196,13 @@ protected:
         for (const auto& shown : alerts.alerts()) out.push_back(shown.content.message);
         return out;
     }
+    // The alerts less the quote connection's start-up box and its failure,
+    // which a test whose server has no quote side meets in their own time.
+    std::vector<std::string> pageAlerts() const {
+        std::vector<std::string> out = alertMessages();
+        std::erase_if(out, [](const std::string& m) { return m == "正在请求数据..." || m == "获取初始化数据失败!"; });
+        return out;
+    }
 
     testsupport::ScopedVirtualRunLoop loop;
     FreshDocuments docs;

@@ -1,8 +1,8 @@
 #include "home/backoffice/VQUISOAPRequest.h"
 
+#include "core/QMBCMacFilePath.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "home/backoffice/KessServiceDocuments.h"
-#include "platform/ConsoleLog.h"
 
 #include <variant>
 
@@ -140,7 +140,7 @@ void VQUISOAPRequest::onResponse(const platform::HttpResponse& response) {
 
 void VQUISOAPRequest::connectionFailed(const std::string& description) {
     setConnState(kConnectionFailed);
-    platform::ConsoleLog(std::string("Connection failed! Error - ") + kSoapErrorDomain + " " + description);
+    QMBCMacFilePath::WriteLog(std::string("Connection failed! Error - ") + kSoapErrorDomain + " " + description);
     OrvMsgBox(description == kTimedOut            ? kTimedOutMessage
               : description == kUnsupportedAddress ? kBadAddressMessage
                                                    : kUnreachableMessage);

@@ -143,8 +143,25 @@ std::string VQUISelfOpenBaseView::AnswerLines(const std::string& answer) {
 
 void VQUISelfOpenBaseView::didDealReceiveData(VQUISOAPRequest* request, const std::string& soapXML) {
     if (!request || request != soapRequest.get()) return;
+    EndWaiting(request);
     if (funcAnsView) funcAnsView->setText(AnswerLines(soapXML));
     OnAnswer(request, soapXML);
+}
+
+void VQUISelfOpenBaseView::willReceiveData(VQUISOAPRequest* request) {
+    if (!request || request != soapRequest.get()) return;
+    if (VQUISelfOpenViewController* h = host.get()) h->StarProcessBar(1);
+}
+
+void VQUISelfOpenBaseView::didFailWithError(VQUISOAPRequest* request) {
+    if (!request || request != soapRequest.get()) return;
+    EndWaiting(request);
+    if (request->connState() != VQUISOAPRequest::kConnectionFailed) OrvMsgBox(kUnreadableAnswer);
+}
+
+void VQUISelfOpenBaseView::EndWaiting(VQUISOAPRequest* request) {
+    if (!request || request != soapRequest.get()) return;
+    if (VQUISelfOpenViewController* h = host.get()) h->StopProcessBar();
 }
 
 void VQUISelfOpenBaseView::OnAnswer(VQUISOAPRequest*, const std::string& answer) {
@@ -342,8 +359,11 @@ void VQUISelfOpenViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
 void VQUISelfOpenViewController::ShowMenuPage(int id) {
     preSelectMenuID = g_nOperatorLogin == 1 ? id : kLoginPage;
     if (subFuncView) subFuncView->removeFromSuperview();
+    // The call of the page that goes goes with it.
+    StopProcessBar();
     subFuncView = MakePage(preSelectMenuID);
     if (subFuncView) {
+        subFuncView->host = this;
         if (m_pCenterView()) subFuncView->setFrame(m_pCenterView()->frame());
         // Under the menu panel, so its slide button stays in reach.
         if (m_pLeftBaseView())

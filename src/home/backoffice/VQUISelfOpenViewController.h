@@ -4,11 +4,15 @@
 // operation through the SOAP client and shows the answer document, one
 // element per line. While no operator is logged in every menu choice shows
 // the login page; the other pages use the operator record of the login.
+// While a page's call is under way the controller's loading overlay covers
+// the page; its answer, its failure (the client's own time-out among them)
+// or a new page ends it. A reply that holds no answer is said.
 #include "comm/VQDealInfoXML.h"
 #include "home/backoffice/VQUISOAPRequest.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
+#include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseView.h"
 
@@ -25,11 +29,16 @@ extern VQXmlDictionaryPtr g_dicOperatorInfo;
 // Both back to their start (tests; a new process).
 void ResetOperatorState();
 
+class VQUISelfOpenViewController;
+
 class VQUISelfOpenBaseView : public QMBUIBaseView, public VQUISOAPRequestDelegate {
 public:
     static constexpr int kTipsOnFailure = 2;
     static constexpr int kTipsAlways = 1;
     static constexpr const char* kNoOperator = "获取用户信息错误";
+    // A reply that came but holds no answer (not XML, no reply element); a
+    // failed connection is said by the client itself.
+    static constexpr const char* kUnreadableAnswer = "后台应答无法读取，请稍后再试。";
 
     void initWithFrame(CGRect frame) override;
 
@@ -37,6 +46,11 @@ public:
     virtual void OnSend() {}
     // Takes the answer of the page's current request only.
     void didDealReceiveData(VQUISOAPRequest* request, const std::string& soapXML) override;
+    // The host's overlay shows from the send of the current request until
+    // its answer or its failure (the client's time-out among them); a reply
+    // without an answer says kUnreadableAnswer.
+    void willReceiveData(VQUISOAPRequest* request) override;
+    void didFailWithError(VQUISOAPRequest* request) override;
 
     // One element per line: every "><" becomes ">\r\n<".
     static std::string AnswerLines(const std::string& answer);
@@ -46,10 +60,13 @@ public:
     std::unique_ptr<VQUISOAPRequest> soapRequest;
     std::shared_ptr<platform::UIButton> loginBtn;
     std::shared_ptr<platform::UITextView> funcAnsView;
+    // The controller whose overlay shows while a call is under way.
+    platform::Weak<VQUISelfOpenViewController> host;
 
 protected:
     // The answer was taken and shown; subclasses act on the check.
     virtual void OnAnswer(VQUISOAPRequest* request, const std::string& answer);
+    void EndWaiting(VQUISOAPRequest* request);
     std::shared_ptr<platform::UIButton> AddButton(CGRect frame, const char* title, void (VQUISelfOpenBaseView::*action)());
     std::shared_ptr<platform::UITextField> AddField(CGRect frame, const char* placeholder, const std::string& text);
     void EndEditing();
