@@ -298,25 +298,36 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver(bool checkLogin) {
     if (!m_confirmed) return Queued::Refused;
     Record record = std::move(*m_confirmed);
     m_confirmed.reset();
+    // A request that ends here leaves nothing of it waiting: a screen still
+    // showing the wait of one answered meanwhile stops (Ended).
     if (const char* problem = checkLogin ? LoginProblem(record.loginType, record.loginSerial) : nullptr) {
-        Say(problem);
+        Ended(problem);
         return Queued::Refused;
     }
     if (record.mode == Record::Mode::Run) {
         m_run = Run{record.loginType, record.loginSerial};
+        // The run shows its own wait from its start on.
+        const platform::LifetimeWatch alive = m_life.watch();
+        EndOwnersWait();
+        if (!alive.alive()) {
+            // Its page went meanwhile: the run never starts, and says so.
+            Say(record.texts.stale);
+            return Queued::Refused;
+        }
         if (record.start) record.start();
         return Queued::Sent;
     }
     std::unique_ptr<platform::RequesterKey> key = newMoneyKey();
     QMBMoneyRequest request(key->value());
-    if (!record.writer || !record.writer(request) || request.IsEmpty()) {
-        Say(record.texts.notWritten);
+    // Written under the key given it, not another: its answer is known by it.
+    if (!record.writer || !record.writer(request) || request.IsEmpty() || request.Key() != key->value()) {
+        Ended(record.texts.notWritten);
         return Queued::Refused;
     }
     if (record.queued && !request.Action()->unconfirmed) {
         QMBCMacFilePath::WriteLog("request not sent: " + std::string(request.Action()->what) +
                                   " needs its confirmation");
-        Say(record.texts.notWritten);
+        Ended(record.texts.notWritten);
         return Queued::Refused;
     }
     if (record.mode == Record::Mode::Now) return SendNow(std::move(request), std::move(key), record);

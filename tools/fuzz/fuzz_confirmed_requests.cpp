@@ -30,6 +30,7 @@
 #include "comm/MoneyActions.h"
 #include "comm/QMBCExchangeComm.h"
 #include "core/QMBServerListDeal.h"
+#include "platform/RequesterKeys.h"
 #include "platform/RunLoop.h"
 #include "probes/MoneyRequestProbe.h"
 #include "shell/QMBConfirmedRequests.h"
@@ -51,8 +52,14 @@
 namespace {
 
 constexpr int kMomentCount = 22;
-constexpr std::int32_t kOwnerKey = 77;
-constexpr std::int32_t kRunKey = 78;
+// The owner's key and the run's, held for the process as a screen holds its
+// own: no request of the service is given either.
+const char g_keyHolder = 0;
+const platform::RequesterKey g_heldKeys(&g_keyHolder, 3);
+const std::int32_t kOwnerKey = g_heldKeys.value();
+const std::int32_t kRunKey = g_heldKeys.value() + 1;
+// A key no request has.
+const std::int32_t kStrayKey = g_heldKeys.value() + 2;
 constexpr std::size_t kLateKept = 64;
 constexpr QMBConfirmedTexts kTexts{"写不出", "发不出", "已失效", "还在等", "结果未知", "连不上"};
 // Confirmed requests; the line that names each carries its serial.
@@ -489,7 +496,7 @@ void step(World& w, int moment, int arg) {
         targets.insert(targets.end(), w.lates.begin(), w.lates.end());
         const int kind = arg & 3;  // 0 its answer, 1 another action, 2 the owner's key, 3 another key
         std::string action = "110";
-        std::int32_t key = kOwnerKey + 100;
+        std::int32_t key = kStrayKey;
         std::optional<Out> target;
         if (!targets.empty()) {
             target = targets[static_cast<std::size_t>(arg >> 2) % targets.size()];
@@ -498,13 +505,14 @@ void step(World& w, int moment, int arg) {
         }
         if (kind == 1) action = "999";
         if (kind == 2) key = kOwnerKey;
-        if (kind == 3) key += 100000;
+        if (kind == 3) key = kStrayKey;
         const bool requests = target && (kind == 0 || kind == 1);
         if (!requests) expected.heard.push_back(std::to_string(key));
         if (target && kind == 0) {
             const auto out = std::find_if(w.outs.begin(), w.outs.end(), [&](const Out& o) { return o.serial == target->serial; });
             if (out != w.outs.end()) {
-                const bool standing = !openConfirmations(w).empty() || s->Waiting() || s->RunActive();
+                // A confirmation let go (another opened over it) stands for nothing.
+                const bool standing = s->ConfirmationOpen() || s->Waiting() || s->RunActive();
                 if (out->serial == w.lastSent && !standing) {
                     expected.handed = true;
                     expected.heard.push_back(std::to_string(kOwnerKey));
@@ -569,7 +577,7 @@ void step(World& w, int moment, int arg) {
             // A plain send: a look-up goes; a money text never does, on any line.
             const std::uint64_t serial = w.NewRequest(false);
             const std::size_t action = static_cast<std::size_t>(arg >> 2) % std::size(kActions);
-            const std::string text = (arg & 2) ? "Reqno=1\r\n" + w.Text(serial, action) : "Action=117\r\nIphoneKey=77\r\n";
+            const std::string text = (arg & 2) ? "Reqno=1\r\n" + w.Text(serial, action) : "Action=117\r\nIphoneKey=" + std::to_string(kOwnerKey) + "\r\n";
             w.dispatcher.SendData(text.data(), static_cast<std::int32_t>(text.size()));
         }
         break;
