@@ -265,12 +265,18 @@ TEST_F(MarginQueryScreenTest, CancelTheChosenMarginOrder) {
             EXPECT_EQ(tradetest::requestText(query), before);
             continue;
         }
-        const std::string expected = c.contract ? marginCancelText(query.GetRequesterKey(), c.account, c.contract) : "";
+        // Written from the first request number on, as marginCancelText's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        const std::string expected =
+            c.contract ? marginCancelText(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()),
+                                          c.account, c.contract)
+                       : "";
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the cancel waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         if (!c.contract) continue;
 
+        // Its answer, as its service hands it to the query under the query's key.
         takeAlerts();
         query.setM_StartPos(11);
         offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
