@@ -87,9 +87,10 @@ protected:
         reply.grid(grid);
         tradetest::offerTradeReply(reply.text());
     }
-    void answer(const char* action, int error, const char* message) {
+    // A reply under key (the screen's own, unless another is named).
+    void answer(const char* action, int error, const char* message, std::optional<std::int32_t> key = std::nullopt) {
         testserver::ReplyText reply;
-        reply.field("Action", action).field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+        reply.field("Action", action).field("IphoneKey", std::to_string(key ? *key : screen->GetRequesterKey()));
         reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", testserver::account::gbk(message));
         tradetest::offerTradeReply(reply.text());
     }
@@ -178,9 +179,13 @@ TEST_F(MarginRepayScreenTest, FundsThenCurrencyThenSummaryThenRepaymentThenFunds
     EXPECT_TRUE(screen->ConfirmedWaiting());
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the funds query still goes, after it";
 
-    // Its answer, as its service hands it to the screen under the screen's key.
-    answer("421", 0, "还款成功");
+    // It goes; its answer, under its own key, is handed to the screen.
+    const std::int32_t key = testsupport::waitingKey(screen->Confirmed(), screen->GetRequesterKey());
+    mgrtest::connectionUp(*g_pExchangeComm);
+    ASSERT_EQ(screen->Confirmed().AwaitingAnswers(), 1u);
+    answer("421", 0, "还款成功", key);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"还款成功"});
+    EXPECT_EQ(screen->Confirmed().AwaitingAnswers(), 0u);
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the amounts follow the server";
     answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "9.50", "779.50", "1"}});
     EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "a new list starts at its first entry";

@@ -228,16 +228,21 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.contract != nullptr) << "the overlay while the cancel is out";
         if (!c.contract) continue;
 
-        // The cancel's answer, as its service hands it to the query under the
-        // query's key: its message, then the first page again.
+        // It goes; its answer, under its own key, is handed to the query (as
+        // another action than the list's): its message, then the first page
+        // again.
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        mgrtest::connectionUp(*g_pExchangeComm);
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         takeAlerts();
         query.setM_StartPos(11);
-        offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
+        offerCancelReply(key, "0", "撤单请求已提交");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"撤单请求已提交"});
         const std::string reload = tradetest::requestText(query);
         EXPECT_EQ(tradetest::requestField(reload, "Action"), c.page == 3805 ? "152" : "113");
         EXPECT_EQ(tradetest::requestField(reload, "StartPos"), "0");
         EXPECT_EQ(query.m_StartPos(), 0);
+        EXPECT_EQ(query.Confirmed().AwaitingAnswers(), 0u);
     }
 }
 
@@ -623,12 +628,8 @@ TEST_F(RowDetailLoopbackTest, CancelsThroughItsOwner) {
         ASSERT_GT(sent.size(), requests) << testing::PrintToString(comm.alertMessages());
         EXPECT_EQ(sent[requests].field("Action"), "BATCHWITHDRAW");
         EXPECT_EQ(sent[requests].field("CONTACTID"), contract);
-        // Under a key of its own: neither the pop-up's nor the page's, nor
-        // any other request's.
-        const std::string key = sent[requests].field("IphoneKey");
-        EXPECT_NE(key, std::to_string(popup->GetRequesterKey()));
-        EXPECT_NE(key, std::to_string(screen->m_pComm()->GetRequesterKey()));
-        EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [&](const auto& r) { return r.field("IphoneKey") == key; }), 1);
+        tradetest::expectOwnKey(server, sent[requests], popup->GetRequesterKey());
+        EXPECT_NE(sent[requests].field("IphoneKey"), std::to_string(screen->m_pComm()->GetRequesterKey()));
         EXPECT_EQ(takeAlerts(), c.alerts);
         EXPECT_EQ(shownPopup() == nullptr, c.closed);
         EXPECT_EQ(posted, c.posted);

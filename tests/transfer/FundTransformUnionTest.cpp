@@ -218,12 +218,15 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         EXPECT_EQ(screen->m_sAccount, c.named);
         EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay while the collection is out";
 
-        // The result, as its service hands it to the query under the query's
-        // key (another action than the list's): its text, then the first
-        // page again.
+        // It goes; its result, under its own key, is handed to the query (as
+        // another action than the list's): its text, then the first page
+        // again.
         EXPECT_TRUE(query.ConfirmedWaiting());
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        mgrtest::connectionUp(*g_pExchangeComm);
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         query.setM_StartPos(11);
-        offerUnionReply(query.GetRequesterKey(), "0", "资金归集成功");
+        offerUnionReply(key, "0", "资金归集成功");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"资金归集成功"});
         const std::string reload = tradetest::requestText(query);
         EXPECT_EQ(tradetest::requestField(reload, "Action"), "194");
