@@ -512,7 +512,8 @@ TEST_F(RowDetailPopupTest, ConfirmsTheShownOrderThroughItsOwner) {
     ASSERT_TRUE(comm.alerts.pressLast(0));
     EXPECT_EQ(testsupport::waitingText(popup->Confirmed()),
               waitingCancel(popup->Confirmed(), popup->GetRequesterKey(), "0123456789", "1002"));
-    EXPECT_NE(testsupport::waitingKey(popup->Confirmed(), popup->GetRequesterKey()), screen->m_pComm()->GetRequesterKey());
+    EXPECT_NE(testsupport::waitingKey(popup->Confirmed(), popup->GetRequesterKey()),
+              screen->m_pComm()->GetRequesterKey());
     EXPECT_EQ(testsupport::waitingText(screen->m_pComm()->Confirmed()), "") << "the screen's query sends nothing of it";
     EXPECT_TRUE(popup->m_pTimerView) << "the overlay while it waits";
     root->PushViewController(nullptr, 0);
