@@ -99,7 +99,6 @@ TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBefore
     touch(panel.m_btnFHType());
     ASSERT_TRUE(pick(1));
     const int changes = countOf(testserver::account::kFundDividendChange);
-    const std::string key = std::to_string(panel.GetRequesterKey());
     const auto placeOf = [&](int action, const char* code) {
         const auto& taken = server.tradeRequests();
         for (std::size_t i = 0; i < taken.size(); ++i)
@@ -113,6 +112,7 @@ TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBefore
     touch(panel.m_pToolbar()->items().at(0)->customView().get());
     const std::string change = testsupport::waitingText(panel.Confirmed());
     ASSERT_EQ(tradetest::requestField(change, "Action").value_or(""), "142") << "the change waits for the connection";
+    const std::string key = std::to_string(testsupport::waitingKey(panel.Confirmed(), panel.GetRequesterKey()));
     tapRow(*screen, other);
     ASSERT_EQ(panel.m_btfJJDM()->text(), "510051");
     EXPECT_EQ(testsupport::waitingText(panel.Confirmed()), change) << "the look-up does not take its place";
@@ -129,7 +129,9 @@ TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBefore
     EXPECT_EQ(sent->field("FUNDCODE"), "510052");
     EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanyZH);
     EXPECT_EQ(sent->field("FHTYPE"), "1");
+    EXPECT_EQ(sent->text, change) << "the change as it waited, under its own key";
     EXPECT_EQ(sent->field("IphoneKey"), key);
+    tradetest::expectOwnKey(server, *sent, panel.GetRequesterKey());
     const auto& taken = server.tradeRequests();
     const int last = static_cast<int>(taken.size()) - 1;
     ASSERT_GE(last, 0);

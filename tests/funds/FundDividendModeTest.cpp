@@ -106,14 +106,20 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         EXPECT_EQ(sent(), lookup) << "the look-up still unsent stays, to go after the change";
         const std::size_t rest = text.find("ZLib=");
         ASSERT_NE(rest, std::string::npos);
+        const std::int32_t key = testsupport::waitingKey(panel->Confirmed(), panel->GetRequesterKey());
         EXPECT_EQ(text, std::string("Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=") + r.sent +
                             "\r\nmobilecode=\r\nCheckKEY=\r\nMobileType=3\r\nToken=\r\nIphoneKey=" +
-                            std::to_string(panel->GetRequesterKey()) + "\r\n" + text.substr(rest));
+                            std::to_string(key) + "\r\n" + text.substr(rest));
+        // It goes; its answer, under its own key, is handed to the panel.
+        connectionUp();
+        ASSERT_EQ(change(), "");
+        ASSERT_EQ(panel->Confirmed().AwaitingAnswers(), 1u);
         ReplyText reply;
-        reply.field("Action", "142").field("IphoneKey", std::to_string(panel->GetRequesterKey()));
+        reply.field("Action", "142").field("IphoneKey", std::to_string(key));
         reply.field("ErrorNo", "0").field("ErrorMessage", testserver::account::gbk("设置成功"));
         tradetest::offerTradeReply(reply.text());
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"设置成功"});
+        EXPECT_EQ(panel->Confirmed().AwaitingAnswers(), 0u);
         EXPECT_EQ(panel->m_btfCurFHType()->text(), "现金红利") << "the listed setting is not refreshed";
     }
 }

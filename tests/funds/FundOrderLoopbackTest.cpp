@@ -98,7 +98,7 @@ TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) 
     EXPECT_EQ(order->field("FUNDCODE"), "510051");
     EXPECT_EQ(order->field("JJDJGSDM"), "50");
     EXPECT_EQ(order->field("MONEY"), "500");
-    EXPECT_EQ(order->field("IphoneKey"), std::to_string(panel.GetRequesterKey()));
+    tradetest::expectOwnKey(server, *order, panel.GetRequesterKey());
     EXPECT_FALSE(answer.empty());
     EXPECT_EQ(answer.find("("), std::string::npos) << answer;
     EXPECT_TRUE(server.problems().empty());
@@ -229,6 +229,7 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionGoesOutOnceBeforeT
     const std::string order = testsupport::waitingText(panel.Confirmed());
     ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=510051\r\nJJDJGSDM=50\r\nMONEY=1000\r\n")
         << "the purchase waits for the connection";
+    const std::int32_t key = testsupport::waitingKey(panel.Confirmed(), panel.GetRequesterKey());
     tap(rowPoint(*screen, 1));
     ASSERT_EQ(panel.m_ntfCode()->text(), "510052");
     EXPECT_EQ(testsupport::waitingText(panel.Confirmed()), order) << "the look-up does not take its place";
@@ -246,7 +247,9 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionGoesOutOnceBeforeT
     EXPECT_EQ(sent->field("FUNDCODE"), "510051");
     EXPECT_EQ(sent->field("JJDJGSDM"), "50");
     EXPECT_EQ(sent->field("MONEY"), "1000");
-    EXPECT_EQ(sent->field("IphoneKey"), std::to_string(panel.GetRequesterKey()));
+    EXPECT_EQ(sent->text, order) << "the purchase as it waited, under its own key";
+    EXPECT_EQ(sent->field("IphoneKey"), std::to_string(key));
+    tradetest::expectOwnKey(server, *sent, panel.GetRequesterKey());
     EXPECT_LT(placeOf(testserver::account::kFundPurchase, "MONEY", "1000"),
               placeOf(testserver::account::kFundLookUp, "FUNDCODE", "510052"))
         << "the look-up follows the purchase";

@@ -1001,7 +1001,8 @@ TEST_F(FundOrderWaitingTest, AnOrderWhoseConnectFailsIsSaid) {
         takeAlerts();
         ASSERT_EQ(comm.connects.HeldCount(), 1) << "its connect under way";
         comm.connects.Fail();
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderNotSent});
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kFundOrderNotConnected})
+            << "its connection could not be made";
         EXPECT_EQ(waiting(), "");
         EXPECT_EQ(panel().m_cWaitRecvData, 0) << "the waiting ends";
         connectionUp();

@@ -2,11 +2,12 @@
 // one of its requests is out (its shares list, the panel's fund look-up, a
 // confirmed purchase): the loopback server holds the answer until the next
 // fund page waits for an answer of its own, then lets it land. The answer
-// reaches no one: the closed page (gone, or kept alive) shows what it
-// showed, no alert comes, and the page shown now (the redemption or the
-// subscription, the same host with the same panel, or the fund shares
-// query) neither takes it nor stops waiting; its own answer then lands as
-// usual.
+// reaches no page: the closed page (gone, or kept alive) shows what it
+// showed, and the page shown now (the redemption or the subscription, the
+// same host with the same panel, or the fund shares query) neither takes it
+// nor stops waiting; its own answer then lands as usual. A look-up's answer
+// says nothing; the purchase, said as its page closed, has its answer said
+// as its late outcome.
 #include "funds/FundWorkspaceTestSupport.h"
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "testserver/FundScript.h"
@@ -85,7 +86,24 @@ TEST_F(FundPageSwitchTest, AnAnswerToTheClosedPurchasePageLandsOnNoPage) {
         loop->advance(1.0);
         ASSERT_TRUE(testsupport::settle());
         const std::vector<std::string> outKeys = held.keys(outAction);
-        ASSERT_NO_FATAL_FAILURE(closedPageAnswersLandOnNoPage(held, *purchase, outKeys, r, fundSwitchState));
+        switchtest::ClosedPageWords words;
+        if (r.out == FundPageAsks::Order) {
+            // The purchase went under a key of its own. Given up as its page
+            // closes, it is said by its name; its late answer then is its
+            // own word.
+            ASSERT_EQ(outKeys.size(), 1u);
+            const testserver::TradeRequest* order = lastOf(outAction);
+            ASSERT_NE(order, nullptr);
+            EXPECT_EQ(order->field("IphoneKey"), outKeys.front());
+            tradetest::expectOwnKey(server, *order, panel.GetRequesterKey());
+            EXPECT_NE(outKeys.front(), std::to_string(purchase->m_pComm()->GetRequesterKey()));
+            const std::string name = "基金申购：代码 510051，金额 500";
+            const std::string answer = std::string(account::kFundOrderAcceptedMessage) +
+                                       std::to_string(demo.controls->funds().orders.back().contract);
+            words = {{name + "\n" + QMBUIFundOrderPanel::kFundOrderUnknown},
+                     {name + "\n此前结果未知，现收到应答：" + answer}};
+        }
+        ASSERT_NO_FATAL_FAILURE(closedPageAnswersLandOnNoPage(held, *purchase, outKeys, r, fundSwitchState, words));
     }
 }
 

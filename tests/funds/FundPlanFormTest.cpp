@@ -672,7 +672,9 @@ TEST_F(FundPlanFormTest, ConfirmationsShowWhatIsSentAndYesSendsIt) {
         EXPECT_EQ(waiting(), "");
         loop->advance(0.06);
         EXPECT_EQ(waitingBody(), r.request);
-        EXPECT_EQ(tradetest::requestField(waiting(), "IphoneKey").value_or(""), std::to_string(form->GetRequesterKey()));
+        const std::int32_t key = testsupport::waitingKey(form->Confirmed(), form->GetRequesterKey());
+        EXPECT_EQ(tradetest::requestField(waiting(), "IphoneKey").value_or(""), std::to_string(key));
+        const std::string order = waiting();
         EXPECT_EQ(pending(), before) << "the pending text is not the order's";
         EXPECT_TRUE(form->m_pTimerView) << "the overlay while it waits";
         EXPECT_EQ(comm.alerts.alerts().size(), 2u);
@@ -680,7 +682,7 @@ TEST_F(FundPlanFormTest, ConfirmationsShowWhatIsSentAndYesSendsIt) {
         const std::size_t from = sent->sent.size();
         connectionUp();
         ASSERT_EQ(formSent(from), std::vector<std::string>{r.request.substr(7, 3)});
-        EXPECT_EQ(fundtest::requestBody(sent->sent.back()), r.request);
+        EXPECT_EQ(sent->sent.back(), order) << "as it waited, under its own key";
         EXPECT_FALSE(form->ConfirmedWaiting());
         connectionUp();
         EXPECT_EQ(formSent(from).size(), 1u);

@@ -7,7 +7,9 @@
 #include "funds/FundPlanLoopbackSupport.h"
 
 #include "comm/ConnectionCutTestSupport.h"
+#include "funds/FundPanelSupport.h"
 #include "platform/ui/QtViews.h"
+#include "support/ConfirmedProbe.h"
 #include "shell/CMyTimerView.h"
 #include "../support/TestSupport.h"
 
@@ -62,7 +64,7 @@ TEST_F(FundPlanQueryLoopbackTest, TheListDeletesATappedPlanAndShowsTheRest) {
     EXPECT_EQ(removal->field("ENTRUSTDATE"), "20261120");
     EXPECT_EQ(removal->field("FUNDCODE"), "510051");
     EXPECT_EQ(removal->field("JJDJGSDM"), testserver::account::kCompanyZH);
-    EXPECT_EQ(removal->field("IphoneKey"), std::to_string(list.m_pComm()->GetRequesterKey()));
+    tradetest::expectOwnKey(server, *removal, list.m_pComm()->GetRequesterKey());
     // The list again, without the plan.
     ASSERT_TRUE(processEventsAndClockUntil([&] { return list.m_ayGridData()->size() == 1; }));
     EXPECT_EQ(list.getPageDataByIndex(0).at("sno"), testserver::account::kPlanSnoMonthly);
@@ -123,8 +125,9 @@ TEST_F(FundPlanQueryLoopbackTest, ADeleteTheConnectionCannotTakeIsSaidOrWaits) {
         ASSERT_NO_FATAL_FAILURE(c.cut());
         const std::size_t requests = server.tradeRequests().size();
         ASSERT_TRUE(comm.alerts.pressLast(0));
+        std::string key;  // the delete's own, once it waits
         if (c.refused) {
-            ASSERT_TRUE(processEventsAndClockUntil([&] { return said(kConfirmedNotSent); }))
+            ASSERT_TRUE(processEventsAndClockUntil([&] { return said(fundpanel::kPlanNotSent); }))
                 << testing::PrintToString(comm.alertMessages());
             EXPECT_EQ(list.m_pTimerView, nullptr) << "no overlay waits for it";
             EXPECT_FALSE(query.ConfirmedWaiting());
@@ -132,6 +135,7 @@ TEST_F(FundPlanQueryLoopbackTest, ADeleteTheConnectionCannotTakeIsSaidOrWaits) {
         } else {
             ASSERT_TRUE(testsupport::settle());
             EXPECT_TRUE(query.ConfirmedWaiting()) << "it waits for the server";
+            key = std::to_string(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()));
             giveUpWaiting();
             comm.alerts.clear();
             tap(buttonPoint(list, "删除"));
@@ -155,7 +159,8 @@ TEST_F(FundPlanQueryLoopbackTest, ADeleteTheConnectionCannotTakeIsSaidOrWaits) {
             const testserver::TradeRequest* removal = lastOf(testserver::account::kPlanDelete);
             ASSERT_NE(removal, nullptr);
             EXPECT_EQ(removal->field("SNO"), sno);
-            EXPECT_EQ(removal->field("IphoneKey"), std::to_string(query.GetRequesterKey()));
+            EXPECT_EQ(removal->field("IphoneKey"), key) << "the key it waited with";
+            tradetest::expectOwnKey(server, *removal, query.GetRequesterKey());
         }
     }
     EXPECT_TRUE(server.problems().empty());

@@ -48,12 +48,16 @@ protected:
         sent = dispatcher.get();
         g_pExchangeComm = std::move(dispatcher);
     }
-    // The actions of what went out from the sent-th text on (of query's key alone).
-    std::vector<std::string> sentActions(std::size_t from = 0, const QMBUIBaseSearchComm* query = nullptr) const {
+    // The actions of what went out from the from-th text on (under those
+    // keys alone, when named).
+    std::vector<std::string> sentActions(std::size_t from = 0, const std::vector<std::int32_t>& keys = {}) const {
         std::vector<std::string> actions;
         for (std::size_t i = from; i < sent->sent.size(); ++i) {
             const std::string& text = sent->sent[i];
-            if (query && tradetest::requestField(text, "IphoneKey") != std::to_string(query->GetRequesterKey())) continue;
+            const std::string key = tradetest::requestField(text, "IphoneKey").value_or("");
+            if (!keys.empty() && std::none_of(keys.begin(), keys.end(),
+                                              [&key](std::int32_t k) { return std::to_string(k) == key; }))
+                continue;
             actions.push_back(tradetest::requestField(text, "Action").value_or(""));
         }
         return actions;
@@ -236,15 +240,23 @@ TEST_F(FundPlanQueryTest, TheListDeletesTheSelectedPlan) {
         const auto* shown = comm.alerts.openAlerts().back();
         EXPECT_EQ(shown->content.tag, VQJJExtendDingTouQueryApplyView::kDeleteAlertTag);
         EXPECT_EQ(shown->content.alignment, 0);
-        const std::string expected =
-            c.sends ? planDeleteText(query.GetRequesterKey(), kPlanQueryRows[static_cast<std::size_t>(c.row)]) : "";
+        // Written from the first request number on, as planDeleteText's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        const std::int32_t key = c.sends ? testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()) : 0;
+        const std::string expected = c.sends ? planDeleteText(key, kPlanQueryRows[static_cast<std::size_t>(c.row)]) : "";
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
         EXPECT_EQ(tradetest::requestText(query), before) << "the list's own text stays";
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.sends) << "the overlay while the delete waits";
         const std::size_t from = sent->sent.size();
         connectionUp();
-        EXPECT_EQ(sentActions(from, &query), c.sends ? std::vector<std::string>{"552"} : std::vector<std::string>{});
+        if (c.sends) {
+            EXPECT_EQ(sentActions(from, {key}), std::vector<std::string>{"552"});
+            EXPECT_EQ(sent->sent.at(from), expected) << "the delete goes first, as it waited";
+        }
+        EXPECT_EQ(sentActions(from, {query.GetRequesterKey()}),
+                  before.empty() ? std::vector<std::string>{} : std::vector<std::string>{"553"})
+            << "nothing else under the list's key";
         EXPECT_FALSE(query.ConfirmedWaiting());
         screen->removeFromSuperview();
     }
@@ -274,15 +286,18 @@ TEST_F(FundPlanQueryTest, AnAcceptedDeleteReloadsTheList) {
         tap(centreOf(toolbarButton(*screen, "删除")));
         ASSERT_TRUE(comm.alerts.pressLast(0));
         ASSERT_EQ(tradetest::requestField(testsupport::waitingText(query.Confirmed()), "Action"), "552");
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
         const std::size_t from = sent->sent.size();
         connectionUp();
-        ASSERT_EQ(sentActions(from, &query), std::vector<std::string>{"552"});
+        ASSERT_EQ(sentActions(from, {key}), std::vector<std::string>{"552"});
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         takeAlerts();
         query.setM_StartPos(11);
         const std::string before = tradetest::requestText(query);
+        // The answer under the delete's own key, handed on to the list.
         testserver::ReplyText reply;
         reply.field("Action", "552")
-            .field("IphoneKey", std::to_string(query.GetRequesterKey()))
+            .field("IphoneKey", std::to_string(key))
             .field("ErrorNo", c.errorNo)
             .field("ErrorMessage", testserver::account::gbk(c.message));
         tradetest::offerTradeReply(reply.text());
@@ -296,6 +311,7 @@ TEST_F(FundPlanQueryTest, AnAcceptedDeleteReloadsTheList) {
             EXPECT_EQ(after, before) << "no page asked";
         }
         EXPECT_EQ(screen->m_ayGridData()->size(), kPlanQueryRows.size());
+        EXPECT_EQ(query.Confirmed().AwaitingAnswers(), 0u);
         screen->removeFromSuperview();
     }
 }
@@ -311,9 +327,10 @@ TEST_F(FundPlanQueryTest, TheConfirmedPlanIsDeletedAfterALateReply) {
     ASSERT_TRUE(openConfirmation());
     tradetest::offerTradeReply(screenReply(query, kPlanQueryColumns, titled(kPlanQueryTitles, kPlanQueryRows), "553"));
     ASSERT_EQ(screen->m_nSelectRow(), 0);
-    const std::string expected = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[2]);
+    QMBExchangeDealRequest::ResetWriterState(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
+              planDeleteText(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()), kPlanQueryRows[2]));
 }
 
 // A delete confirmed and waiting for the connection keeps its place: "刷新"
@@ -347,7 +364,8 @@ TEST_F(FundPlanQueryTest, ADeleteWaitingForTheConnectionKeepsItsPlace) {
         // The request number as the expected text counts it.
         QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        const std::string deletion = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[1]);
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        const std::string deletion = planDeleteText(key, kPlanQueryRows[1]);
         ASSERT_EQ(testsupport::waitingText(query.Confirmed()), deletion);
         takeAlerts();
         // The user gives up waiting, and picks another plan.
@@ -361,14 +379,14 @@ TEST_F(FundPlanQueryTest, ADeleteWaitingForTheConnectionKeepsItsPlace) {
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), deletion) << "the delete waits as confirmed";
         const std::size_t from = sent->sent.size();
         connectionUp();
-        ASSERT_EQ(sentActions(from, &query), c.sent);
+        ASSERT_EQ(sentActions(from, {key, query.GetRequesterKey()}), c.sent);
         EXPECT_EQ(sent->sent[from], deletion);
         if (c.sent.size() > 1) {
             EXPECT_EQ(tradetest::requestField(sent->sent[from + 1], "StartPos"),
                       std::string(c.button) == "下页" ? "11" : "0");
         }
         connectionUp();
-        EXPECT_EQ(sentActions(from, &query), c.sent) << "nothing twice";
+        EXPECT_EQ(sentActions(from, {key, query.GetRequesterKey()}), c.sent) << "nothing twice";
         screen->removeFromSuperview();
     }
 }

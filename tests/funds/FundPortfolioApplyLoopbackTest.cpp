@@ -142,7 +142,8 @@ TEST_F(FundPortfolioApplyLoopbackTest, AConfirmedRequestGoesOnceAheadOfTheLookUp
     };
     // The opening that goes opens the account: it comes last.
     const Case cases[] = {
-        {"the batch refused by the session", false, mgrtest::refusedBySession(), false, kConfirmedNotSent},
+        {"the batch refused by the session", false, mgrtest::refusedBySession(), false,
+         VQJJExtendZuHeTradeView::kApplyNotSent},
         {"the batch out of reach", false, mgrtest::outOfReach(server), false, nullptr},
         {"the batch when the login ends", false, mgrtest::outOfReach(server), true,
          QMBConfirmedRequests::kLoginChanged},
@@ -205,7 +206,10 @@ TEST_F(FundPortfolioApplyLoopbackTest, AConfirmedRequestGoesOnceAheadOfTheLookUp
         if (!c.told) {
             EXPECT_LT(requestIndex(before, action), requestIndex(before, portfolio::kPortfolioComponents, other))
                 << "ahead of the look-up";
-            EXPECT_FALSE(said(kConfirmedNotSent));
+            const testserver::TradeRequest* went = lastOf(action);
+            ASSERT_NE(went, nullptr);
+            tradetest::expectOwnKey(server, *went, form.GetRequesterKey());
+            EXPECT_FALSE(said(VQJJExtendZuHeTradeView::kApplyNotSent));
             EXPECT_FALSE(said(VQJJExtendZuHeTradeView::kOpenNotSent));
         }
         EXPECT_FALSE(form.ConfirmedWaiting());

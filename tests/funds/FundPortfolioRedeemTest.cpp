@@ -60,10 +60,11 @@ protected:
         for (const auto& [code, shares] : funds) table.push_back({code, "基金" + code, "999", shares, "ZH01", "MK01"});
         tradetest::offerTradeReply(screenReply(*pane->m_pComm(), columns, table, "611"));
     }
-    // A reply to the pane's own request.
-    void offerToPane(const std::string& action, const ScreenFields& fields, const ScreenRows& grid) {
+    // A reply under key (the pane's own, unless another is named).
+    void offerToPane(const std::string& action, const ScreenFields& fields, const ScreenRows& grid,
+                     std::optional<std::int32_t> key = std::nullopt) {
         testserver::ReplyText reply;
-        reply.field("Action", action).field("IphoneKey", std::to_string(pane->GetRequesterKey()));
+        reply.field("Action", action).field("IphoneKey", std::to_string(key ? *key : pane->GetRequesterKey()));
         for (const auto& [k, v] : fields) reply.field(k, testserver::account::gbk(v.c_str()));
         ScreenRows rows;
         for (const auto& row : grid) {
@@ -75,13 +76,20 @@ protected:
         tradetest::offerTradeReply(reply.text());
     }
     std::string paneRequest() const { return tradetest::requestText(pane->m_strSending); }
-    // The confirmed redemption waiting for the connection. No connection
+    // The confirmed redemption waiting for the connection, and the key it
+    // waits under (its own, never the pane's; 0 for none). No connection
     // takes it here: it is let go after, as leaving the page would (which
     // says so), and the next step starts with nothing waiting.
-    std::string takeConfirmed() {
-        const std::string text = testsupport::waitingText(pane->Confirmed());
+    struct Waiting {
+        std::string text;
+        std::int32_t key = 0;
+    };
+    Waiting takeConfirmed() {
+        Waiting waiting;
+        waiting.text = testsupport::waitingText(pane->Confirmed());
+        if (!waiting.text.empty()) waiting.key = testsupport::waitingKey(pane->Confirmed(), pane->GetRequesterKey());
         pane->Confirmed().EmptyPage();
-        return text;
+        return waiting;
     }
     std::vector<std::string> availableShares() const {
         std::vector<std::string> out;
@@ -97,9 +105,9 @@ protected:
     std::string shareQuery(const std::string& codes) const {
         return "Action=625\r\nCommBatchEntrustInfo=" + codes + "\r\n" + redeemHeaderOf(pane->GetRequesterKey());
     }
-    std::string redemption(const std::string& items, const std::string& mark = "MK01") const {
-        return "Action=623\r\nCommBatchEntrustInfo=" + items + "\r\nExKeyID=" + mark + "\r\n" +
-               redeemHeaderOf(pane->GetRequesterKey());
+    // The redemption of the items, under key.
+    static std::string redemption(std::int32_t key, const std::string& items, const std::string& mark = "MK01") {
+        return "Action=623\r\nCommBatchEntrustInfo=" + items + "\r\nExKeyID=" + mark + "\r\n" + redeemHeaderOf(key);
     }
 
     std::shared_ptr<VQJJExtendZuHePositionView> pane;
@@ -307,8 +315,11 @@ TEST_F(FundPortfolioRedeemTest, RedeemSendsWhatTheConfirmationNamed) {
         }
         // A reload while the alert is open does not change what goes.
         offerPositions({{"510051", "1"}, {"510052", "1"}});
+        // Written from the first request number on, as redemption's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(takeConfirmed(), c.items ? redemption(*c.items) : std::string());
+        const Waiting confirmed = takeConfirmed();
+        EXPECT_EQ(confirmed.text, c.items ? redemption(confirmed.key, *c.items) : std::string());
         EXPECT_EQ(paneRequest(), "") << "never the pane's own pending text";
     }
 }
@@ -378,7 +389,7 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); }, 0,
          std::nullopt, {VQJJExtendZuHePositionView::kNotWritten}},
         {"a connect that hangs", [] {}, QMBCSession::kConnectLimitSeconds, std::nullopt,
-         {VQJJExtendZuHePositionView::kNotSent}},
+         {VQJJExtendZuHePositionView::kNotConnected}},
     };
     for (const AfterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,14 +402,16 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         tap(centreOf(toolbarButton(*pane, "赎回")));
         ASSERT_TRUE(openConfirmation());
         c.meanwhile();
-        const std::string expected = c.items ? redemption(*c.items) : std::string();
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(c.waited);
         std::vector<std::string> said = comm.alertMessages();
         ASSERT_FALSE(said.empty());
         said.erase(said.begin());  // the confirmation
         EXPECT_EQ(said, c.said);
-        EXPECT_EQ(testsupport::waitingText(pane->Confirmed()), expected);
+        EXPECT_EQ(testsupport::waitingText(pane->Confirmed()),
+                  c.items ? redemption(testsupport::waitingKey(pane->Confirmed(), pane->GetRequesterKey()), *c.items)
+                          : std::string());
         EXPECT_EQ(paneRequest(), "");
         EXPECT_EQ(pane->ConfirmedWaiting(), c.items.has_value());
         EXPECT_EQ(pane->m_pTimerView != nullptr, c.items && c.waited == 0) << "the overlay while it waits, and only so";
@@ -421,8 +434,10 @@ TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
     takeAlerts();
     tap(centreOf(toolbarButton(*pane, "赎回")));
     ASSERT_TRUE(openConfirmation());
+    QMBExchangeDealRequest::ResetWriterState(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    const std::string redeem = redemption("510051,12;160003,5;");
+    const std::string redeem =
+        redemption(testsupport::waitingKey(pane->Confirmed(), pane->GetRequesterKey()), "510051,12;160003,5;");
     ASSERT_EQ(testsupport::waitingText(pane->Confirmed()), redeem);
     ASSERT_TRUE(pane->ConfirmedWaiting());
     struct Case {
@@ -519,8 +534,10 @@ TEST_F(FundPortfolioRedeemTest, AnItemListThatDoesNotFitIsRefused) {
             ASSERT_EQ(items.size(), 1023U);
         }
         ASSERT_TRUE(openConfirmation());
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(takeConfirmed(), redemption(items, c.mark));
+        const Waiting confirmed = takeConfirmed();
+        EXPECT_EQ(confirmed.text, redemption(confirmed.key, items, c.mark));
     }
 }
 
@@ -533,16 +550,22 @@ TEST_F(FundPortfolioRedeemTest, ARedemptionZeroesTheSharesAndReloadsAfterTwoTent
     pane->m_strSending.Empty();
     offerToPane("625", {{"JJDMIndex", "0"}, {"KYIndex", "1"}}, {{"基金代码", "可用份额"}, {"510051", "100.5"}, {"160003", "0.5"}});
     tap(centreOf(toolbarButton(*pane, "赎回")));
+    QMBExchangeDealRequest::ResetWriterState(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    ASSERT_EQ(takeConfirmed(), redemption("510051,100.5;160003,0.5;"));
+    const std::int32_t key = testsupport::waitingKey(pane->Confirmed(), pane->GetRequesterKey());
+    ASSERT_EQ(testsupport::waitingText(pane->Confirmed()), redemption(key, "510051,100.5;160003,0.5;"));
     takeAlerts();
 
+    // It goes; its answer, under its own key, is handed to the pane.
     VQJJExtendZuHePositionComm& query = *pane->positionComm();
     query.SendingText().Empty();
     pane->m_strSending.Empty();
-    offerToPane("623", {}, {{"基金代码", "委托编号"}, {"510051", "A1"}, {"160003", "A2"}});
+    mgrtest::connectionUp(*g_pExchangeComm);
+    ASSERT_EQ(pane->Confirmed().AwaitingAnswers(), 1u);
+    offerToPane("623", {}, {{"基金代码", "委托编号"}, {"510051", "A1"}, {"160003", "A2"}}, key);
     EXPECT_EQ(takeAlerts(),
               std::vector<std::string>{"基金代码:510051\r\n委托编号:A1\r\n\r\n基金代码:160003\r\n委托编号:A2\r\n\r\n"});
+    EXPECT_EQ(pane->Confirmed().AwaitingAnswers(), 0u);
     EXPECT_EQ(availableShares(), (std::vector<std::string>{"0", "0"}));
     EXPECT_EQ(shownShares(), (std::vector<std::string>{"0", "0"}));
     loop->advance(0.19);

@@ -54,11 +54,14 @@ protected:
         g_pExchangeComm = std::move(dispatcher);
     }
     // The actions of what query's key sent from the sent-th text on.
-    std::vector<std::string> sentBy(const QMBUIBaseSearchComm& query, std::size_t from) const {
+    // The actions of what went out from the from-th text on under those keys.
+    std::vector<std::string> sentBy(const std::vector<std::int32_t>& keys, std::size_t from) const {
         std::vector<std::string> actions;
         for (std::size_t i = from; i < sent->sent.size(); ++i) {
             const std::string& text = sent->sent[i];
-            if (tradetest::requestField(text, "IphoneKey") != std::to_string(query.GetRequesterKey())) continue;
+            const std::string key = tradetest::requestField(text, "IphoneKey").value_or("");
+            if (std::none_of(keys.begin(), keys.end(), [&key](std::int32_t k) { return std::to_string(k) == key; }))
+                continue;
             actions.push_back(tradetest::requestField(text, "Action").value_or(""));
         }
         return actions;
@@ -291,29 +294,34 @@ TEST_F(FundQueryScreenTest, CancelTheChosenFundOrder) {
         EXPECT_EQ(shown->content.tag, QMBUIFundSearchDRWTView::kWithdrawAlertTag);
         EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
         EXPECT_EQ(shown->content.alignment, 0);
-        const std::string expected =
-            c.contract ? fundCancelText(query.GetRequesterKey(), c.contract, c.date, c.company) : "";
+        // Written from the first request number on, as fundCancelText's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         // Nothing goes before the 0.1 s are up.
         loop->advance(0.09);
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), "");
         loop->advance(0.02);
-        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
+        const std::int32_t key = c.contract ? testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()) : 0;
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
+                  c.contract ? fundCancelText(key, c.contract, c.date, c.company) : "");
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         const std::size_t from = sent->sent.size();
         connectionUp();
-        EXPECT_EQ(sentBy(query, from), c.contract ? std::vector<std::string>{"141"} : std::vector<std::string>{});
         if (!c.contract) {
+            EXPECT_EQ(sentBy({query.GetRequesterKey()}, from), std::vector<std::string>{});
             screen->removeFromSuperview();
             continue;
         }
-        // The answer comes to the query under the cancel's action: its
-        // message, then the first page again.
+        EXPECT_EQ(sentBy({key}, from), std::vector<std::string>{"141"});
+        EXPECT_EQ(sentBy({query.GetRequesterKey()}, from), std::vector<std::string>{}) << "nothing under the page's key";
+        // The answer comes under the cancel's own key, and is handed to the
+        // query as another action than its list's: its message, then the
+        // first page again.
         takeAlerts();
         query.setM_StartPos(11);
         testserver::ReplyText reply;
         reply.field("Action", "141")
-            .field("IphoneKey", std::to_string(query.GetRequesterKey()))
+            .field("IphoneKey", std::to_string(key))
             .field("ErrorNo", "0")
             .field("ErrorMessage", testserver::account::gbk("撤单成功"));
         tradetest::offerTradeReply(reply.text());
@@ -338,10 +346,12 @@ TEST_F(FundQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
     table.insert(table.end(), kFundOrderRows.begin(), kFundOrderRows.end());
     tradetest::offerTradeReply(screenReply(query, kFundOrderColumns, table, "134"));
     ASSERT_EQ(screen->m_nSelectRow(), 0);
-    const std::string expected = fundCancelText(query.GetRequesterKey(), "2003", "20261214", "16");
+    QMBExchangeDealRequest::ResetWriterState(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
+              fundCancelText(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()), "2003", "20261214",
+                             "16"));
 }
 
 // A cancel confirmed and waiting for the connection keeps its place:
@@ -389,18 +399,19 @@ TEST_F(FundQueryScreenTest, ACancelWaitingForTheConnectionKeepsItsPlace) {
         EXPECT_EQ(takeAlerts(), c.alerts);
         EXPECT_FALSE(openConfirmation());
         loop->advance(0.2);
-        const std::string cancel = fundCancelText(query.GetRequesterKey(), "2001", "20261215", "50");
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        const std::string cancel = fundCancelText(key, "2001", "20261215", "50");
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), cancel) << "the cancel waits as confirmed";
         const std::size_t from = sent->sent.size();
         connectionUp();
-        ASSERT_EQ(sentBy(query, from), c.sent);
+        ASSERT_EQ(sentBy({key, query.GetRequesterKey()}, from), c.sent);
         EXPECT_EQ(sent->sent[from], cancel);
         if (c.sent.size() > 1) {
             EXPECT_EQ(tradetest::requestField(sent->sent[from + 1], "StartPos"),
                       std::string(c.button) == "下页" ? "11" : "0");
         }
         connectionUp();
-        EXPECT_EQ(sentBy(query, from), c.sent) << "nothing twice";
+        EXPECT_EQ(sentBy({key, query.GetRequesterKey()}, from), c.sent) << "nothing twice";
         screen->removeFromSuperview();
     }
 }
@@ -661,8 +672,10 @@ TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
         ASSERT_NO_FATAL_FAILURE(c.cut());
         const std::size_t requests = server.tradeRequests().size();
         ASSERT_TRUE(comm.alerts.pressLast(0));
+        std::string key;  // the cancel's own, once it waits
         if (c.refused) {
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(kConfirmedNotSent); }))
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+                [&] { return said(QMBUIFundSearchDRWTView::kWithdrawNotSent); }))
                 << testing::PrintToString(comm.alertMessages());
             EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
             EXPECT_FALSE(query.ConfirmedWaiting());
@@ -671,6 +684,7 @@ TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
             ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !testsupport::waitingText(query.Confirmed()).empty(); }));
             ASSERT_TRUE(testsupport::settle());
             EXPECT_TRUE(query.ConfirmedWaiting()) << "it waits for the server";
+            key = std::to_string(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()));
             giveUpWaiting();
             tap(centreOf(toolbarButton(*screen, "刷新")));
             giveUpWaiting();
@@ -698,7 +712,8 @@ TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
                                              [](const auto& r) { return r.field("Action") == "141"; });
             ASSERT_NE(cancel, server.tradeRequests().end());
             EXPECT_EQ(cancel->field("ContactID"), contract);
-            EXPECT_EQ(cancel->field("IphoneKey"), std::to_string(query.GetRequesterKey()));
+            EXPECT_EQ(cancel->field("IphoneKey"), key) << "the key it waited with";
+            tradetest::expectOwnKey(server, *cancel, query.GetRequesterKey());
         }
         screen->viewDidDisappear(true);
         screen->removeFromSuperview();
@@ -724,12 +739,14 @@ TEST_F(FundQueryScreenTest, FundOrdersWithTheCancelConfirmation) {
     const QImage picture = platform::grabScreen();
     testsupport::saveScreenshot(picture, "funds_orders_cancel_confirmation.png");
 
-    const std::string expected = fundCancelText(query.GetRequesterKey(), "2002", "20261215", "50");
     platform::UIView* ok = presenter.panel(shown)->viewWithTag(100);
     ASSERT_TRUE(ok);
+    QMBExchangeDealRequest::ResetWriterState(0);
     tap(centreOf(ok));
     loop->advance(0.1);
-    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
+              fundCancelText(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()), "2002", "20261215",
+                             "50"));
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;

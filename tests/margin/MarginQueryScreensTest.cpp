@@ -265,15 +265,24 @@ TEST_F(MarginQueryScreenTest, CancelTheChosenMarginOrder) {
             EXPECT_EQ(tradetest::requestText(query), before);
             continue;
         }
-        const std::string expected = c.contract ? marginCancelText(query.GetRequesterKey(), c.account, c.contract) : "";
+        // Written from the first request number on, as marginCancelText's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        const std::string expected =
+            c.contract ? marginCancelText(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()),
+                                          c.account, c.contract)
+                       : "";
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the cancel waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         if (!c.contract) continue;
 
+        // It goes; its answer, under its own key, is handed to the query.
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        mgrtest::connectionUp(*g_pExchangeComm);
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         takeAlerts();
         query.setM_StartPos(11);
-        offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
+        offerCancelReply(key, "0", "撤单请求已提交");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"撤单请求已提交"});
         const std::string reload = tradetest::requestText(query);
         EXPECT_EQ(tradetest::requestField(reload, "Action"), "404");
@@ -305,9 +314,12 @@ TEST_F(MarginQueryScreenTest, RefusedCancelRepliesShowTheirMessage) {
         ASSERT_TRUE(openConfirmation());
         ASSERT_TRUE(comm.alerts.pressLast(0));
         ASSERT_EQ(tradetest::requestField(testsupport::waitingText(query.Confirmed()), "Action"), "401");
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        mgrtest::connectionUp(*g_pExchangeComm);
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         takeAlerts();
         posted.clear();
-        offerCancelReply(query.GetRequesterKey(), c.errorNo, c.message);
+        offerCancelReply(key, c.errorNo, c.message);
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.message});
         const std::vector<int> loginAgain{MSG_MARGIN_LOGOUT, MSG_MARGIN_LOGIN};
         EXPECT_EQ(posted, c.loginAgain ? loginAgain : std::vector<int>());

@@ -87,9 +87,10 @@ protected:
         reply.grid(grid);
         tradetest::offerTradeReply(reply.text());
     }
-    void answer(const char* action, int error, const char* message) {
+    // A reply under key (the screen's own, unless another is named).
+    void answer(const char* action, int error, const char* message, std::optional<std::int32_t> key = std::nullopt) {
         testserver::ReplyText reply;
-        reply.field("Action", action).field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+        reply.field("Action", action).field("IphoneKey", std::to_string(key ? *key : screen->GetRequesterKey()));
         reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", testserver::account::gbk(message));
         tradetest::offerTradeReply(reply.text());
     }
@@ -124,10 +125,21 @@ protected:
     std::string pending() const { return tradetest::requestText(screen->m_strSending); }
     // The confirmed repayment waiting for the connection.
     std::string waiting() const { return testsupport::waitingText(screen->Confirmed()); }
-    std::string marginHeader() const {
+    // The margin header of the next request under key (the screen's own,
+    // unless another is named).
+    std::string marginHeader(std::optional<std::int32_t> key = std::nullopt) const {
         QMBCHqDataBuffer header;
-        QMBExchangeDealRequest::AddRZRQHeader(screen->GetRequesterKey(), &header);
+        QMBExchangeDealRequest::AddRZRQHeader(key ? *key : screen->GetRequesterKey(), &header);
         return tradetest::requestText(header);
+    }
+    // The header of the repayment waiting in the screen's service, written
+    // from the first request number on: under a key of its own, never the
+    // screen's.
+    std::string waitingHeader() const {
+        QMBExchangeDealRequest::ResetWriterState(0);
+        const std::string header = marginHeader(testsupport::waitingKey(screen->Confirmed(), screen->GetRequesterKey()));
+        QMBExchangeDealRequest::ResetWriterState(0);
+        return header;
     }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
@@ -159,18 +171,21 @@ TEST_F(MarginRepayScreenTest, FundsThenCurrencyThenSummaryThenRepaymentThenFunds
     toolbar(0);
     ASSERT_EQ(comm.alertMessages(), std::vector<std::string>{" 委托帐号:F002\r\n 币种类别:美元\r\n 可用金额:800.00\r\n 需还款额:30.00\r\n"
                                                      " 还款金额:20.5\r\n \r\n 确认还款?\r\n"});
-    // What was confirmed goes out, in its plain form.
-    QMBExchangeDealRequest::ResetWriterState(0);
-    const std::string header = marginHeader();
+    // What was confirmed goes out, in its plain form, under a key of its own.
     QMBExchangeDealRequest::ResetWriterState(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
     comm.alerts.clear();
-    EXPECT_EQ(waiting(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + header);
+    EXPECT_EQ(waiting(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + waitingHeader());
     EXPECT_TRUE(screen->ConfirmedWaiting());
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the funds query still goes, after it";
 
-    answer("421", 0, "还款成功");
+    // It goes; its answer, under its own key, is handed to the screen.
+    const std::int32_t key = testsupport::waitingKey(screen->Confirmed(), screen->GetRequesterKey());
+    mgrtest::connectionUp(*g_pExchangeComm);
+    ASSERT_EQ(screen->Confirmed().AwaitingAnswers(), 1u);
+    answer("421", 0, "还款成功", key);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"还款成功"});
+    EXPECT_EQ(screen->Confirmed().AwaitingAnswers(), 0u);
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the amounts follow the server";
     answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "9.50", "779.50", "1"}});
     EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "a new list starts at its first entry";
@@ -382,11 +397,9 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
         }
         EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "the list starts again at its first entry";
         QMBExchangeDealRequest::ResetWriterState(0);
-        const std::string header = marginHeader();
-        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         takeAlerts();
-        EXPECT_EQ(waiting(), c.sent ? c.sent + header : std::string());
+        EXPECT_EQ(waiting(), c.sent ? c.sent + waitingHeader() : std::string());
         screen->removeFromSuperview();
     }
 }
@@ -411,7 +424,7 @@ TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_xyToken, "M1\nAction=1"); }, 0,
          QMBUIStockRZRQFundReturnView::kNotWritten, false},
-        {"a connect that hangs", [] {}, QMBCSession::kConnectLimitSeconds, QMBUIStockRZRQFundReturnView::kNotSent,
+        {"a connect that hangs", [] {}, QMBCSession::kConnectLimitSeconds, QMBUIStockRZRQFundReturnView::kNotConnected,
          false},
     };
     for (const AfterCase& c : cases) {

@@ -36,6 +36,11 @@ using testsupport::processEventsUntil;
 
 namespace {
 
+// What the probe's confirmed request says when its connection closed or
+// could not be made.
+constexpr const char* kProbeNotSent = "转账未能发出：交易连接已断开！";
+constexpr const char* kProbeNotConnected = "转账未能发出：无法连接交易服务器！";
+
 // A screen that sends one action and keeps the replies of that action.
 class TradeProbeView : public QMBUIBaseTradeView {
 public:
@@ -45,16 +50,20 @@ public:
     }
     // The same, as a request the trader confirmed: through the view's
     // confirmed-request service, not its pending text.
-    void QueueConfirmed(const std::string& action, const char* notSent) {
+    void QueueConfirmed(const std::string& action) {
         m_action = action;
         QMBConfirmedTexts texts;
-        texts.notSent = notSent;
+        texts.notSent = kProbeNotSent;
+        texts.notConnected = kProbeNotConnected;
         const std::optional<QMBMoneyAction> money = QMBMoneyActionOf("Action=" + action);
         ASSERT_TRUE(money) << action;
-        Confirmed().Queue([kind = money->kind](QMBMoneyRequest& out) {
+        Confirmed().Queue([this, kind = money->kind](QMBMoneyRequest& out) {
             QMBCHqDataBuffer body;
             QMBExchangeDealRequest::AddHeader(out.Key(), &body);
-            return out.Write(kind, body);
+            const bool written = out.Write(kind, body);
+            confirmedText = QMBMoneyRequestProbe::Text(out);
+            confirmedKey = out.Key();
+            return written;
         }, texts);
     }
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
@@ -73,6 +82,9 @@ public:
     int offered = 0;
     int cancels = 0;
     std::vector<std::string> handled;
+    // What the confirmed request's writer wrote, under the key it was given.
+    std::string confirmedText;
+    std::int32_t confirmedKey = 0;
 
 private:
     void Write(const std::string& action) {
@@ -85,9 +97,9 @@ private:
     std::string m_action;
 };
 
-constexpr const char* kProbeNotSent = "委托未能发出：交易连接不可用，请稍后重试！";
-// The probe's confirmed request: a money action.
-constexpr int kProbeMoneyAction = 110;
+// The probe's confirmed request: a money action that goes without a
+// confirmation of its own (a bank transfer).
+constexpr int kProbeMoneyAction = 126;
 
 std::shared_ptr<TradeProbeView> makeView(std::int32_t pageType = 3822) {
     auto view = platform::New<TradeProbeView>(CGRectMake(0, 0, 600, 335));
@@ -197,11 +209,12 @@ TEST_F(TradeViewTest, AConfirmedRequestWithNoConnectionToAskForIsSaidAtOnce) {
         comm.alerts.clear();
         auto view = makeView();
         if (c.confirmed)
-            view->QueueConfirmed("126", kProbeNotSent);
+            view->QueueConfirmed(std::to_string(kProbeMoneyAction));
         else
             view->Queue("116");
         EXPECT_FALSE(view->ConfirmedWaiting());
-        EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
+        EXPECT_EQ(comm.alertMessages(),
+                  c.said ? std::vector<std::string>{kProbeNotConnected} : std::vector<std::string>{});
         if (c.lookUpAfter) view->Queue("116");
         EXPECT_EQ(view->OverlayShown(), !c.said || c.lookUpAfter);
         EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
@@ -545,7 +558,7 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         view->viewDidAppear(true);
         if (c.refused) SetTradeCipherKey("");
         if (c.confirmed)
-            view->QueueConfirmed("126", kProbeNotSent);
+            view->QueueConfirmed(std::to_string(kProbeMoneyAction));
         else
             view->Queue("116");
         EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
@@ -561,7 +574,15 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
             EXPECT_EQ(view->OverlayShown(), !c.said);
         } else {
             ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
-            EXPECT_EQ(server.tradeRequests().size(), received + 1);
+            ASSERT_EQ(server.tradeRequests().size(), received + 1);
+            if (c.confirmed) {
+                // It went under a key of its own; its answer came back to the
+                // view under the view's.
+                EXPECT_EQ(server.tradeRequests().back().text, view->confirmedText);
+                EXPECT_EQ(server.tradeRequests().back().field("IphoneKey"), std::to_string(view->confirmedKey));
+                EXPECT_NE(view->confirmedKey, view->GetRequesterKey());
+                EXPECT_EQ(view->handled, std::vector<std::string>{"0"});
+            }
             EXPECT_FALSE(view->OverlayShown());
         }
         view->viewDidDisappear(true);
@@ -582,7 +603,7 @@ TEST_F(TradeViewLoopbackTest, WhatWaitsOnAConnectThatHangsIsSaidBeforeTheOverlay
     auto lookUp = makeView();
     view->viewDidAppear(true);
     lookUp->viewDidAppear(true);
-    view->QueueConfirmed("126", kProbeNotSent);
+    view->QueueConfirmed(std::to_string(kProbeMoneyAction));
     lookUp->Queue("117");
     for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
     EXPECT_EQ(mgrtest::tradeSessionStatus(), 0) << "the connect hangs";
@@ -590,7 +611,7 @@ TEST_F(TradeViewLoopbackTest, WhatWaitsOnAConnectThatHangsIsSaidBeforeTheOverlay
     EXPECT_TRUE(comm.alertMessages().empty()) << "nothing said while the connect may still come";
     EXPECT_TRUE(view->ConfirmedWaiting());
     loop->advance(1);
-    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kProbeNotSent});
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kProbeNotConnected}) << "the connect was never made";
     EXPECT_TRUE(comm.reports().empty()) << "the confirmed request's word says it for the look-up too";
     EXPECT_FALSE(view->ConfirmedWaiting());
     EXPECT_FALSE(view->OverlayShown());
@@ -616,11 +637,12 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestEndsWithTheAttemptItWaitsOn) {
     struct Case {
         const char* name;
         End end;
+        const char* word;  // the cause the client knows
     };
     const Case cases[] = {
-        {"the connect refused", End::Refused},
-        {"a connect that hangs given up", End::GivenUp},
-        {"the connection closed before its report", End::Closed},
+        {"the connect refused", End::Refused, kProbeNotConnected},
+        {"a connect that hangs given up", End::GivenUp, kProbeNotConnected},
+        {"the connection closed before its report", End::Closed, kProbeNotSent},
     };
     ASSERT_TRUE(server.listen(Channel::Trade, 0));
     for (const Case& c : cases) {
@@ -647,13 +669,13 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestEndsWithTheAttemptItWaitsOn) {
             ASSERT_TRUE(processEventsUntil([] { return mgrtest::tradeSessionStatus() == 2; }));
             break;
         }
-        view->QueueConfirmed("126", kProbeNotSent);
+        view->QueueConfirmed(std::to_string(kProbeMoneyAction));
         ASSERT_TRUE(view->ConfirmedWaiting());
         EXPECT_TRUE(comm.alertMessages().empty());
         if (c.end == End::GivenUp) loop->advance(QMBCSession::kConnectLimitSeconds);
         if (c.end == End::Closed) server.dropConnection(server.lastConnection(Channel::Trade));
         ASSERT_TRUE(processEventsUntil([&] { return !view->ConfirmedWaiting(); }));
-        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kProbeNotSent});
+        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{c.word});
         EXPECT_EQ(view->m_cWaitRecvData, 0);
         EXPECT_FALSE(view->OverlayShown());
 

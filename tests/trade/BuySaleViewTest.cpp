@@ -964,7 +964,7 @@ TEST_F(BuySaleViewTest, AnOrderThatCannotGoOutIsReportedAndNeverSentLater) {
     toolbar(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
     ASSERT_NE(comm.alerts.last(), nullptr);
-    EXPECT_EQ(comm.alerts.last()->content.message, QMBUIBaseBuySaleView::kOrderNotSent);
+    EXPECT_EQ(comm.alerts.last()->content.message, kConfirmedNotConnected) << "no connection was there to take it";
     EXPECT_EQ(panel->m_pTimerView, nullptr) << "no overlay waits for an answer";
     EXPECT_EQ(panel->tfCount()->text(), "300") << "the user's order stays on the panel";
 
@@ -1006,8 +1006,8 @@ TEST_F(BuySaleViewTest, NothingGoesAtOnceWhileTheSessionStillConnects) {
     ASSERT_TRUE(comm.alerts.pressLast(0)) << testing::PrintToString(comm.alertMessages());
     const std::vector<std::string> said = takeAlerts();
     EXPECT_EQ(std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(std::min(asked, said.size())), said.end()),
-              std::vector<std::string>{QMBUIBaseBuySaleView::kOrderNotSent})
-        << "said at once";
+              std::vector<std::string>{kConfirmedNotConnected})
+        << "said at once: the connect is not made yet";
 
     comm.connects.PassThrough();
     comm.connects.Release();

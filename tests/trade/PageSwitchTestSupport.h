@@ -202,6 +202,15 @@ struct SwitchRow {
 // What a page shows and awaits, one line a piece.
 using PageStateOf = std::vector<std::string> (*)(const platform::UIView&);
 
+// What the closed page's requests make said, in order: as the page closes
+// (a money request that went, its outcome unknown from then on) and as
+// their answers land (that request's late outcome, said by its service: no
+// screen is offered it). Nothing for look-ups.
+struct ClosedPageWords {
+    std::vector<std::string> atClose;
+    std::vector<std::string> atAnswer;
+};
+
 // A test of the workspace host Host (a tradetest::WorkspaceHost with the
 // loopback server `server` and the recorded alerts `comm`) whose pages are
 // closed while their answers are held.
@@ -215,14 +224,16 @@ protected:
 
     // The page `closing`, whose answers to outKeys are held, is closed by
     // the menu taps of the row to the next page, which asks for an answer
-    // of its own (held too). The held answers then land and reach no one:
-    // no alert, no request, neither the page shown now nor the closed one
+    // of its own (held too): what is said meanwhile is words.atClose. The
+    // held answers then land and reach no page: nothing but words.atAnswer
+    // is said, nothing asked, neither the page shown now nor the closed one
     // (gone, or kept alive) shows or awaits anything else. The next page's
     // own answer then lands as usual. The workspace is closed at the end.
     template <class Out>
     void closedPageAnswersLandOnNoPage(HeldAnswers& held, platform::UIView& closing,
                                        const std::vector<std::string>& outKeys, const SwitchRow<Out>& r,
-                                       PageStateOf state = pageState) {
+                                       PageStateOf state = pageState, const ClosedPageWords& words = {}) {
+        const std::size_t alertsAtClose = this->comm.alerts.alerts().size();
         // The next page, waiting for its own answer.
         held.hold(r.awaited);
         const std::size_t awaitedBefore = held.keys(r.awaited).size();
@@ -242,18 +253,29 @@ protected:
         const std::vector<std::string> shownBefore = state(*shown);
         const std::vector<std::string> closedBefore = kept ? state(*kept) : std::vector<std::string>{};
         const std::size_t alertsBefore = this->comm.alerts.alerts().size();
+        EXPECT_EQ(saidSince(alertsAtClose), words.atClose) << "what the page's closing says";
         const std::size_t askedBefore = this->server.tradeRequests().size();
 
-        // The closed page's answers land.
+        // The closed page's answers land: a look-up's is offered to the
+        // screens, a money request's is said by its service.
         for (const std::string& key : outKeys) {
             ASSERT_GE(held.release(key), 1u);
-            ASSERT_TRUE(testsupport::processEventsUntil([&] { return watch.heardFor(key); }));
+            if (words.atAnswer.empty()) {
+                ASSERT_TRUE(testsupport::processEventsUntil([&] { return watch.heardFor(key); }));
+            }
+        }
+        if (!words.atAnswer.empty()) {
+            ASSERT_TRUE(testsupport::processEventsUntil(
+                [&] { return this->comm.alerts.alerts().size() >= alertsBefore + words.atAnswer.size(); }));
         }
         ASSERT_TRUE(testsupport::settle());
         this->loop->advance(1.0);
         ASSERT_TRUE(testsupport::settle());
-        EXPECT_EQ(this->comm.alerts.alerts().size(), alertsBefore)
-            << testing::PrintToString(this->comm.alertMessages());
+        EXPECT_EQ(saidSince(alertsBefore), words.atAnswer);
+        if (!words.atAnswer.empty()) {
+            for (const std::string& key : outKeys)
+                EXPECT_FALSE(watch.heardFor(key)) << "no screen is offered the late answer of " << key;
+        }
         EXPECT_EQ(this->server.tradeRequests().size(), askedBefore) << "nothing is asked because of it";
         ASSERT_EQ(this->page->m_pGridView(), shown);
         EXPECT_EQ(changes(shownBefore, state(*shown)), std::vector<std::string>{})
@@ -271,6 +293,13 @@ protected:
         this->closeWorkspace();
         kept.reset();
         this->loop->runPending();
+    }
+
+    // The messages of the alerts shown after the first `before`.
+    std::vector<std::string> saidSince(std::size_t before) const {
+        const std::vector<std::string> all = this->comm.alertMessages();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())),
+                                        all.end());
     }
 
     ReplyWatch watch;

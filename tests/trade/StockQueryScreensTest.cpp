@@ -52,6 +52,12 @@ protected:
         return "Action=BATCHWITHDRAW\r\nCONTACTID=" + contract + "\r\nStartPos=0\r\nMaxCount=1\r\nCommBatchEntrustInfo=," +
                account + "," + contract + ";\r\n" + headerOf(key);
     }
+    // The cancel waiting in the owner's service, as it must read: under the
+    // key the service gave it, never the owner's (ownerKey).
+    static std::string waitingCancel(const QMBConfirmedRequests& service, std::int32_t ownerKey,
+                                     const std::string& account, const std::string& contract) {
+        return cancelText(testsupport::waitingKey(service, ownerKey), account, contract);
+    }
     // Today's orders (3823) or the cancelling page (3805) showing the orders.
     std::shared_ptr<QMBUISearchDRWTView> ordersScreen(std::int32_t page, const ScreenFields& columns = kOrderColumns,
                                                       CGRect frame = CGRectMake(0, 0, 1024, 335)) {
@@ -212,23 +218,31 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         const auto* shown = comm.alerts.openAlerts().back();
         EXPECT_EQ(shown->content.title, "系统提示");
         EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
-        const std::string expected = c.contract ? cancelText(query.GetRequesterKey(), c.account, c.contract) : "";
+        // Written from the first request number on, as cancelText's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        const std::string expected =
+            c.contract ? waitingCancel(query.Confirmed(), query.GetRequesterKey(), c.account, c.contract) : "";
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the cancel waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.contract != nullptr) << "the overlay while the cancel is out";
         if (!c.contract) continue;
 
-        // The reply goes to the query under another action: its message, then
-        // the first page again.
+        // It goes; its answer, under its own key, is handed to the query (as
+        // another action than the list's): its message, then the first page
+        // again.
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        mgrtest::connectionUp(*g_pExchangeComm);
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         takeAlerts();
         query.setM_StartPos(11);
-        offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
+        offerCancelReply(key, "0", "撤单请求已提交");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"撤单请求已提交"});
         const std::string reload = tradetest::requestText(query);
         EXPECT_EQ(tradetest::requestField(reload, "Action"), c.page == 3805 ? "152" : "113");
         EXPECT_EQ(tradetest::requestField(reload, "StartPos"), "0");
         EXPECT_EQ(query.m_StartPos(), 0);
+        EXPECT_EQ(query.Confirmed().AwaitingAnswers(), 0u);
     }
 }
 
@@ -259,7 +273,8 @@ TEST_F(StockQueryScreenTest, CancelFieldsAreCutOnACharacter) {
         tap(centreOf(toolbarButton(*screen, "撤单")));
         ASSERT_EQ(openConfirmation(), confirmation("600000", c.contract));
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), cancelText(query.GetRequesterKey(), "A123456789", c.sent));
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
+                  waitingCancel(query.Confirmed(), query.GetRequesterKey(), "A123456789", c.sent));
     }
 }
 
@@ -283,8 +298,8 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
             offerOrders(*screen);
             ASSERT_EQ(screen->m_nSelectRow(), 0) << "the reply selects the first row";
         }
-        const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
         ASSERT_TRUE(comm.alerts.pressLast(0));
+        const std::string expected = waitingCancel(query.Confirmed(), query.GetRequesterKey(), "A123456789", "1003");
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
         // Another row and another "撤单" while the cancel waits (the user
         // gave up on the overlay): refused, and the waiting cancel is still
@@ -296,7 +311,7 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
         tapRow(*screen, 1);
         tap(centreOf(toolbarButton(*screen, "撤单")));
         EXPECT_FALSE(openConfirmation());
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{kConfirmedWaiting});
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUISearchDRWTView::kCancelWaiting});
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
     }
 }
@@ -495,7 +510,10 @@ TEST_F(RowDetailPopupTest, ConfirmsTheShownOrderThroughItsOwner) {
     ASSERT_EQ(openConfirmation(), confirmation("000001", "1002"));
     offerOrders(*screen);  // a late reply of the orders: row 0 again
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(testsupport::waitingText(popup->Confirmed()), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
+    EXPECT_EQ(testsupport::waitingText(popup->Confirmed()),
+              waitingCancel(popup->Confirmed(), popup->GetRequesterKey(), "0123456789", "1002"));
+    EXPECT_NE(testsupport::waitingKey(popup->Confirmed(), popup->GetRequesterKey()),
+              screen->m_pComm()->GetRequesterKey());
     EXPECT_EQ(testsupport::waitingText(screen->m_pComm()->Confirmed()), "") << "the screen's query sends nothing of it";
     EXPECT_TRUE(popup->m_pTimerView) << "the overlay while it waits";
     root->PushViewController(nullptr, 0);
@@ -532,7 +550,8 @@ TEST_F(RowDetailPopupTest, ItsCancelNamesTheOrderItShows) {
         if (c.listed) {
             EXPECT_EQ(openConfirmation(), confirmation("000001", "1002"));
             ASSERT_TRUE(comm.alerts.pressLast(0));
-            EXPECT_EQ(testsupport::waitingText(popup->Confirmed()), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
+            EXPECT_EQ(testsupport::waitingText(popup->Confirmed()),
+                      waitingCancel(popup->Confirmed(), popup->GetRequesterKey(), "0123456789", "1002"));
         } else {
             EXPECT_FALSE(openConfirmation());
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUISearchDRWTView::kNoLongerListed});
@@ -559,9 +578,10 @@ TEST_F(RowDetailPopupTest, AScreenWithoutTheCancelOffersNone) {
 class StockQueryLoopbackTest : public SearchViewLoopbackTest {};
 using RowDetailLoopbackTest = RowDetailHost<SearchViewLoopbackTest>;
 
-// The pop-up's cancel against the demo account: the server's answer to the
-// cancel under the pop-up's key shows its message and closes the pop-up with
-// the orders reloaded; a session the server ended logs out and in instead.
+// The pop-up's cancel against the demo account: it goes under a key of its
+// own, and the server's answer, handed to the pop-up, shows its message and
+// closes the pop-up with the orders reloaded; a session the server ended
+// logs out and in instead.
 TEST_F(RowDetailLoopbackTest, CancelsThroughItsOwner) {
     namespace account = testserver::account;
     RegisterStockQueryScreens();
@@ -609,7 +629,8 @@ TEST_F(RowDetailLoopbackTest, CancelsThroughItsOwner) {
         ASSERT_GT(sent.size(), requests) << testing::PrintToString(comm.alertMessages());
         EXPECT_EQ(sent[requests].field("Action"), "BATCHWITHDRAW");
         EXPECT_EQ(sent[requests].field("CONTACTID"), contract);
-        EXPECT_EQ(sent[requests].field("IphoneKey"), std::to_string(popup->GetRequesterKey()));
+        tradetest::expectOwnKey(server, sent[requests], popup->GetRequesterKey());
+        EXPECT_NE(sent[requests].field("IphoneKey"), std::to_string(screen->m_pComm()->GetRequesterKey()));
         EXPECT_EQ(takeAlerts(), c.alerts);
         EXPECT_EQ(shownPopup() == nullptr, c.closed);
         EXPECT_EQ(posted, c.posted);
@@ -776,11 +797,11 @@ TEST_F(StockQueryScreenTest, TodaysOrdersWithTheCancelConfirmation) {
     const QImage picture = platform::grabScreen();
     testsupport::saveScreenshot(picture, "trade_orders_cancel_confirmation.png");
 
-    const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
     platform::UIView* ok = presenter.panel(shown)->viewWithTag(100);
     ASSERT_TRUE(ok);
     tap(centreOf(ok));
-    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
+              waitingCancel(query.Confirmed(), query.GetRequesterKey(), "A123456789", "1003"));
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;

@@ -1,11 +1,12 @@
 // The buy page of the trading workspace closed by a menu tap while one of its
 // requests is out (the holdings, the price inquiry, a confirmed order): the
 // loopback server holds the answer until the next page waits for an answer
-// of its own, then lets it land. The answer reaches no one: the closed page
-// (gone, or kept alive) shows what it showed, no alert comes, and the page
-// shown now (the sell page, the same class in the same layout, or the
-// positions query) neither takes it nor stops waiting; its own answer then
-// lands as usual.
+// of its own, then lets it land. The answer reaches no page: the closed page
+// (gone, or kept alive) shows what it showed, and the page shown now (the
+// sell page, the same class in the same layout, or the positions query)
+// neither takes it nor stops waiting; its own answer then lands as usual. A
+// look-up's answer says nothing; the order, said as its page closed, has its
+// answer said as its late outcome.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -79,8 +80,9 @@ TEST_F(TradePageSwitchTest, AnAnswerToTheClosedBuyPageLandsOnNoPage) {
         auto* buy = dynamic_cast<QMBUIStockBuyView*>(page->m_pGridView());
         ASSERT_NE(buy, nullptr) << "the workspace opens on the buy page";
         QMBUIBaseBuySaleView& panel = *buy->m_pDateView();
-        const std::string outKey = std::to_string(r.out == BuyPageAsks::Holdings ? buy->m_pComm()->GetRequesterKey()
-                                                                                 : panel.GetRequesterKey());
+        std::string outKey = std::to_string(r.out == BuyPageAsks::Holdings ? buy->m_pComm()->GetRequesterKey()
+                                                                           : panel.GetRequesterKey());
+        switchtest::ClosedPageWords words;
         if (r.out == BuyPageAsks::Order) {
             // The holding of row 0 priced, an order of 100 confirmed.
             ASSERT_TRUE(processEventsAndClockUntil(
@@ -91,13 +93,26 @@ TEST_F(TradePageSwitchTest, AnAnswerToTheClosedBuyPageLandsOnNoPage) {
             ASSERT_NE(comm.alerts.last(), nullptr);
             ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
             ASSERT_TRUE(comm.alerts.pressLast(0));
+            // The order goes under a key of its own, which its answer carries.
+            ASSERT_TRUE(processEventsAndClockUntil([&] { return !held.keys(outAction).empty(); }))
+                << "the order reached the server";
+            ASSERT_EQ(held.keys(outAction).size(), 1u);
+            EXPECT_NE(held.keys(outAction).front(), outKey);
+            EXPECT_NE(held.keys(outAction).front(), std::to_string(buy->m_pComm()->GetRequesterKey()));
+            outKey = held.keys(outAction).front();
+            // Given up as its page closes, it is said by its name; its late
+            // answer then is its own word.
+            const std::string name = "买入委托：代码 600000，价格 6.96，数量 100";
+            const std::string answer = std::string(account::kOrderAcceptedMessage) +
+                                       std::to_string(demo.controls->book().orders.back().contract);
+            words = {{name + "\n" + kConfirmedUnknown}, {name + "\n此前结果未知，现收到应答：" + answer}};
         }
         const auto outHeld = [&] {
             const auto keys = held.keys(outAction);
             return std::find(keys.begin(), keys.end(), outKey) != keys.end();
         };
         ASSERT_TRUE(processEventsAndClockUntil(outHeld)) << "the buy page's request reached the server";
-        ASSERT_NO_FATAL_FAILURE(closedPageAnswersLandOnNoPage(held, *buy, {outKey}, r));
+        ASSERT_NO_FATAL_FAILURE(closedPageAnswersLandOnNoPage(held, *buy, {outKey}, r, switchtest::pageState, words));
     }
 }
 

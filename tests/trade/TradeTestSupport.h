@@ -107,6 +107,18 @@ inline std::optional<std::string> requestField(const std::string& text, const st
     return text.substr(at + start.size(), end - at - start.size());
 }
 
+// A money request the server took went under a key of its own: neither its
+// screen's (screenKey) nor that of any other request the server took.
+inline void expectOwnKey(const testserver::TestServer& server, const testserver::TradeRequest& request,
+                         std::int32_t screenKey) {
+    const std::string key = request.field("IphoneKey");
+    EXPECT_FALSE(key.empty());
+    EXPECT_NE(key, std::to_string(screenKey)) << "a money request goes under a key of its own";
+    int carried = 0;
+    for (const testserver::TradeRequest& r : server.tradeRequests()) carried += r.field("IphoneKey") == key ? 1 : 0;
+    EXPECT_EQ(carried, 1) << "no other request carries its key " << key;
+}
+
 // A finger on the left-menu row of that name of the page (the trading
 // workspace) as its menu shows it; the menu slides away after each pick, and
 // its button brings it back first. touch taps a window point and lets the

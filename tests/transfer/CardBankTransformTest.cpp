@@ -448,18 +448,34 @@ TEST_F(CardBankTransformTest, EveryWriterWritesItsActionHeaderAndLines) {
         g_nPageType = c.kind;
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer text(std::string("stale").c_str());
-        // The transfers are money requests: their writer gives no plain text.
-        QMBMoneyRequest transfer = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=1\r\n");
+        // The transfers are money requests, made for the key the model
+        // writes (whatever they held is replaced): their writer gives no
+        // plain text.
+        const auto writeMoney = [&m, &c](QMBMoneyRequest& out) {
+            switch (c.writer) {
+            case ToDealer: m.MakeStrBankToDealer(&out); break;
+            case ToBank: m.MakeStrDealerToBank(&out); break;
+            case Inner: m.MakeStrZiJinNeiZhuan(&out); break;
+            default: break;
+            }
+        };
+        QMBMoneyRequest transfer = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=7788\r\n");
         switch (c.writer) {
-        case ToDealer: m.MakeStrBankToDealer(&transfer); break;
-        case ToBank: m.MakeStrDealerToBank(&transfer); break;
         case Balance: m.MakeStrQueryBalance(&text); break;
-        case Inner: m.MakeStrZiJinNeiZhuan(&transfer); break;
         case History: text = m.MakeStrQueryHistroy(false, nullptr); break;
         case Result: text = m.MakeStrQueryHistroy(true, "5566"); break;
         case BankCodes: text = m.MakeStrGetBankList(); break;
+        default: writeMoney(transfer); break;
         }
         const bool money = c.writer == ToDealer || c.writer == ToBank || c.writer == Inner;
+        if (money) {
+            // A request made for another key than the one the model writes
+            // takes nothing.
+            QExpectReqno();
+            QMBMoneyRequest other = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=7789\r\n");
+            writeMoney(other);
+            EXPECT_TRUE(other.IsEmpty());
+        }
         const std::string written = money ? QMBMoneyRequestProbe::Text(transfer) : textOf(&text);
         const std::string header = expectedHeader(c.margin, 7788);
         EXPECT_NE(header.find(c.margin ? "Token=MARGINTOKEN\r\n" : "Token=TRADETOKEN\r\n"), std::string::npos);
@@ -529,28 +545,31 @@ TEST_F(CardBankTransformTest, ValueThatWouldAddALineLeavesNoRequest) {
     struct Row {
         const char* name;
         void (*spoil)(QMBCardBankTransform&);
+        bool written;
     };
     const Row cases[] = {
+        {"nothing spoiled", [](QMBCardBankTransform&) {}, true},
         {"bank password", [](QMBCardBankTransform& m) {
              const QMBCHqDataBuffer pw = buf("9\r\nACTION=172");
              m.SetBankPassword(&pw);
-         }},
+         }, false},
         {"fund account", [](QMBCardBankTransform& m) {
              const QMBCHqDataBuffer fund = buf("F1\nX=1");
              m.setFundAccount(&fund);
-         }},
+         }, false},
     };
     for (const Row& c : cases) {
         SCOPED_TRACE(c.name);
         QMBCardBankTransform m;
         fillForRequests(m);
         c.spoil(m);
-        QMBMoneyRequest transfer = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=1\r\n");
+        // Made for the key the model writes: only a spoiled value leaves it empty.
+        QMBMoneyRequest transfer = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=7788\r\n");
         m.MakeStrBankToDealer(&transfer);
-        EXPECT_TRUE(transfer.IsEmpty());
+        EXPECT_EQ(transfer.IsEmpty(), !c.written);
         QMBCHqDataBuffer text(std::string("stale").c_str());
         m.MakeStrQueryBalance(&text);
-        EXPECT_TRUE(text.IsEmpty());
+        EXPECT_EQ(text.IsEmpty(), !c.written);
     }
 }
 

@@ -172,7 +172,8 @@ TEST_F(FundTransformExchangeTest, TheTransferTexts) {
         typeAmount(c.typed);
         takeAlerts();
         form->m_strSending.Empty();
-        const std::string header = headerOf(form->GetRequesterKey());
+        // Written from the first request number on, as headerOf's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         pressOk();
         EXPECT_EQ(tradetest::requestText(form->m_strSending), "") << "nothing goes as a plain text";
         if (!c.volume) {
@@ -182,6 +183,7 @@ TEST_F(FundTransformExchangeTest, TheTransferTexts) {
             continue;
         }
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        const std::string header = headerOf(testsupport::waitingKey(form->Confirmed(), form->GetRequesterKey()));
         EXPECT_EQ(testsupport::waitingText(form->Confirmed()),
                   "Action=196\r\nOUTFUNDACCOUNT=" + accounts[static_cast<std::size_t>(c.out)] +
                       "\r\nINFUNDACCOUNT=" + accounts[static_cast<std::size_t>(c.in)] + "\r\nBANKVOLUME=" + c.volume +
@@ -231,7 +233,7 @@ TEST_F(FundTransformExchangeTest, UndecodableAccountsAreShownButNotSent) {
         EXPECT_EQ(form->tfInAccount->text(), c.shownIn);
         typeAmount("10");
         takeAlerts();
-        const std::string header = headerOf(form->GetRequesterKey());
+        QMBExchangeDealRequest::ResetWriterState(0);
         pressOk();
         if (c.alert) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.alert});
@@ -239,6 +241,7 @@ TEST_F(FundTransformExchangeTest, UndecodableAccountsAreShownButNotSent) {
             continue;
         }
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        const std::string header = headerOf(testsupport::waitingKey(form->Confirmed(), form->GetRequesterKey()));
         EXPECT_EQ(testsupport::waitingText(form->Confirmed()),
                   "Action=196\r\nOUTFUNDACCOUNT=10880001\r\nINFUNDACCOUNT=10880003\r\nBANKVOLUME=10\r\n"
                   "MONEYTYPE=1\r\nCASHCHECK=0\r\n" + header);

@@ -199,12 +199,15 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         const std::string shownConfirm = confirmationOf(c.named);
         ASSERT_EQ(openConfirmation(), shownConfirm);
         EXPECT_EQ(comm.alerts.openAlerts().back()->content.title, "系统提示");
-        const std::string expected = c.money ? std::string("Action=343\r\nOUTFUNDACCOUNT=") + c.named +
-                                                   "\r\nMONEYTYPE=" + std::string(c.money).substr(0, 3) +
-                                                   "\r\nCASHCHECK=0\r\n" + headerOf(query.GetRequesterKey())
-                                             : std::string();
+        // Written from the first request number on, as headerOf's header.
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{shownConfirm}) << "nothing else is said";
+        const std::string expected =
+            c.money ? std::string("Action=343\r\nOUTFUNDACCOUNT=") + c.named + "\r\nMONEYTYPE=" +
+                          std::string(c.money).substr(0, 3) + "\r\nCASHCHECK=0\r\n" +
+                          headerOf(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()))
+                    : std::string();
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the collection waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the list's own text stays";
         if (!c.money) {
@@ -215,11 +218,15 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         EXPECT_EQ(screen->m_sAccount, c.named);
         EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay while the collection is out";
 
-        // The result goes to the query as another action: its text, then the
-        // first page again.
+        // It goes; its result, under its own key, is handed to the query (as
+        // another action than the list's): its text, then the first page
+        // again.
         EXPECT_TRUE(query.ConfirmedWaiting());
+        const std::int32_t key = testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey());
+        mgrtest::connectionUp(*g_pExchangeComm);
+        ASSERT_EQ(query.Confirmed().AwaitingAnswers(), 1u);
         query.setM_StartPos(11);
-        offerUnionReply(query.GetRequesterKey(), "0", "资金归集成功");
+        offerUnionReply(key, "0", "资金归集成功");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"资金归集成功"});
         const std::string reload = tradetest::requestText(query);
         EXPECT_EQ(tradetest::requestField(reload, "Action"), "194");
@@ -263,11 +270,12 @@ TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt
             EXPECT_EQ(screen->m_nSelectRow(), 0) << "the page selects its first row";
         }
 
-        const std::string header = headerOf(query.GetRequesterKey());
+        QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{confirmationOf("10880003")});
         EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
-                  c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" + header
+                  c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" +
+                               headerOf(testsupport::waitingKey(query.Confirmed(), query.GetRequesterKey()))
                          : std::string());
     }
 }
