@@ -45,7 +45,7 @@ public:
 };
 
 bool infoConnected() {
-    const QMBCSession* session = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
+    const QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManagerZX);
     return session && session->IsConnect();
 }
 
