@@ -71,6 +71,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace confirmtable {
@@ -401,11 +402,16 @@ struct Case {
     Moment moment;
 };
 
-std::vector<Case> casesOf(const std::vector<Row>& rows) {
+// The cases of the rows, of those whose screen class is (or, with `other`,
+// is not) `screenClass` when one is given: the long groups run as two
+// suites, so that CTest spreads them over the cores.
+std::vector<Case> casesOf(const std::vector<Row>& rows, const char* screenClass = nullptr, bool other = false) {
     std::vector<Case> cases;
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
+        if (screenClass && (std::string_view(row.screenClass) == screenClass) == other) continue;
         for (Moment m : kMoments)
             if (applies(row, m)) cases.push_back({&row, m});
+    }
     return cases;
 }
 
@@ -994,9 +1000,15 @@ TEST_P(ConfirmationTableTest, Moment) {
     EXPECT_TRUE(server.problems().empty()) << testing::PrintToString(server.problems());
 }
 
-INSTANTIATE_TEST_SUITE_P(Trade, ConfirmationTableTest, testing::ValuesIn(casesOf(TradeRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Trade, ConfirmationTableTest, testing::ValuesIn(casesOf(TradeRows(), "QMBUIBaseBuySaleView")),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(TradeCancels, ConfirmationTableTest,
+                         testing::ValuesIn(casesOf(TradeRows(), "QMBUIBaseBuySaleView", true)), caseName);
 INSTANTIATE_TEST_SUITE_P(Margin, ConfirmationTableTest, testing::ValuesIn(casesOf(MarginRows())), caseName);
-INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest, testing::ValuesIn(casesOf(TransferRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest,
+                         testing::ValuesIn(casesOf(TransferRows(), "QMBUIStockBankCardTrans")), caseName);
+INSTANTIATE_TEST_SUITE_P(TransferOthers, ConfirmationTableTest,
+                         testing::ValuesIn(casesOf(TransferRows(), "QMBUIStockBankCardTrans", true)), caseName);
 INSTANTIATE_TEST_SUITE_P(Funds, ConfirmationTableTest, testing::ValuesIn(casesOf(FundRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Plans, ConfirmationTableTest, testing::ValuesIn(casesOf(PlanRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Portfolio, ConfirmationTableTest, testing::ValuesIn(casesOf(PortfolioRows())), caseName);
